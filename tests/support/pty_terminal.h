@@ -1,0 +1,100 @@
+// End-to-end harness: runs a program in a pseudo-terminal of a given size
+// (forkpty), feeds everything it writes to libvterm, and lets a test send
+// keys, wait for a screen condition and read cells back.
+//
+// Rows and columns are 1-based, as on the viewer's screen. Colours are given
+// back as CGA colour numbers 0..15 (1 blue, 4 red, 6 brown, 7 light grey,
+// 8..15 the bright forms), mapped from the terminal's ANSI colours.
+//
+// Waits never sleep for a fixed time: they poll the program's output until
+// the condition holds or the timeout (default 20 s, generous for a busy
+// machine) passes; a timed-out wait returns false and the test prints the
+// screen (screenDump) in its failure message.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct PtyOptions {
+    int rows = 25;
+    int cols = 80;
+    std::string cwd;                          // empty: the test's own
+    std::map<std::string, std::string> env;   // added to (or replacing) the environment
+    std::vector<std::string> unsetEnv;        // removed from the environment
+    bool pipeStdin = false;                   // standard input is a pipe fed with stdinData
+    std::string stdinData;                    // written to the pipe, then the pipe is closed
+    std::string stdinFile;                    // non-empty: standard input is this file
+};
+
+class PtyTerminal {
+public:
+    PtyTerminal();
+    ~PtyTerminal(); // kills the program if it still runs
+
+    // Starts argv[0] (a path) with the arguments. Returns false when the
+    // program cannot be started.
+    bool start(const std::vector<std::string>& argv, const PtyOptions& options = {});
+
+    // Keys by name, separated by blanks: "Down", "PgDn", "F1", "Alt-X",
+    // "Ctrl-S", "Esc", "Enter", "Tab", "Shift-Tab", "Ctrl-Home", "Shift-F1",
+    // "Backspace", "Space"; anything else is sent as its characters ("q",
+    // "H"). sendText sends the characters as they stand.
+    void sendKeys(const std::string& names);
+    void sendText(const std::string& text);
+    void sendBytes(const std::string& bytes);
+
+    // Reads output until cond() holds or timeoutMs passes.
+    bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000);
+    bool waitForText(const std::string& text, int timeoutMs = 20000); // anywhere on screen
+    bool waitForRow(int row, const std::string& prefix, int timeoutMs = 20000);
+    // Waits for the program to end; false on timeout.
+    bool waitExit(int timeoutMs = 20000);
+    bool running();
+    int exitStatus() const; // exit code, or 128 + signal number; -1 while running
+    // Everything the program wrote, as raw bytes (also after it ended).
+    const std::string& output() const { return rawOutput; }
+
+    std::string row(int y) const;           // the row's text, trailing blanks kept
+    std::string rowTrimmed(int y) const;    // without trailing blanks
+    std::string screenText() const;         // all rows, '\n'-separated
+    std::string screenDump() const;         // screenText with row numbers, for messages
+    std::u32string cellChars(int x, int y) const;
+    char32_t charAt(int x, int y) const;    // 0 for an empty cell
+    int fg(int x, int y) const;             // CGA colour 0..15
+    int bg(int x, int y) const;
+    bool bold(int x, int y) const;
+    int cursorX() const;
+    int cursorY() const;
+    bool cursorVisible() const;
+    bool altScreen() const;                 // the program is on the alternate screen
+    int rows() const { return nrows; }
+    int cols() const { return ncols; }
+    void resize(int rows, int cols);        // sends SIGWINCH through the pty
+
+    void kill(int signal);
+
+private:
+    void pump(int timeoutMs);
+    struct Impl;
+    Impl* impl = nullptr;
+    int nrows = 25;
+    int ncols = 80;
+    std::string rawOutput;
+};
+
+// A fresh temporary directory, removed with its contents when destroyed.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+    // Writes a file (creating parent directories); returns its path.
+    std::string write(const std::string& name, const std::string& contents) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::string dir;
+};
