@@ -121,6 +121,16 @@ TEST(PtyHarness, KeySequencesArriveAsViewerKeyCodes) {
     ASSERT_TRUE(t.waitExit());
 }
 
+TEST(PtyHarness, ALoneEscBeforeAnotherKeyStaysAnEsc) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
+    t.sendKeys("Esc a Esc Esc b");
+    ASSERT_TRUE(t.waitForRow(7, "keys=5")) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(8), "001B 0061 001B 001B 0062") << t.screenDump();
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
+}
+
 TEST(PtyHarness, RestoreModeGivesBackTheScreenFoundAtStart) {
     PtyTerminal t;
     ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
