@@ -15,10 +15,10 @@ namespace {
 
 const std::string probe = CONPROBE_BIN;
 
-// The probe's first screen is drawn top to bottom; its last row is the
-// process id.
+// The probe's first screen is drawn top to bottom; its last cell is the Z
+// in the bottom-right corner.
 bool waitDrawn(PtyTerminal& t) {
-    return t.waitForRow(9, "pid=");
+    return t.waitFor([&] { return t.charAt(t.cols(), t.rows()) == U'Z'; });
 }
 
 // Starts the probe behind a shell that first writes a line on the normal
@@ -67,7 +67,11 @@ TEST(PtyHarness, ShowsCellsColoursAndGlyphsOfTheProbe) {
             EXPECT_EQ(c, glyphs[i]);
         EXPECT_EQ(t.fg(1 + i, 4), 14);
     }
-    ASSERT_TRUE(t.waitFor([&] { return t.charAt(80, 25) == U'Z'; })) << t.screenDump();
+    std::string line;
+    for (int i = 0; i < 30; ++i)
+        line += "\u2500";
+    EXPECT_EQ(t.rowTrimmed(11), line + std::string(30, 'x'));
+    EXPECT_EQ(t.bg(60, 11), 1);
     EXPECT_EQ(t.fg(80, 25), 14);
     EXPECT_EQ(t.bg(80, 25), 4);
     t.sendKeys("x");
