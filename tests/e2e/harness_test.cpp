@@ -79,6 +79,26 @@ TEST(PtyHarness, ShowsCellsColoursAndGlyphsOfTheProbe) {
     EXPECT_EQ(t.exitStatus(), 0);
 }
 
+TEST(PtyHarness, WithoutUtf8GlyphsFallBackToLineDrawingAndAscii) {
+    PtyTerminal t;
+    PtyOptions options;
+    options.env["LC_ALL"] = "C";
+    ASSERT_TRUE(t.start({probe, "restore"}, options));
+    ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
+    // Smiley, house, shade, double corner, double line, double corner, pi,
+    // NUL, square, C cedilla.
+    const char32_t want[] = {U'O', U'^', 0, 0x250C, 0x2500, 0x2510, 0x03C0, U' ', U'#', U'C'};
+    for (int i = 0; i < 10; ++i) {
+        if (!want[i])
+            continue; // the shade depends on the terminal's line-drawing set
+        char32_t c = t.charAt(1 + i, 4);
+        EXPECT_TRUE(c == want[i] || (want[i] == U' ' && c == 0)) << i << ": " << int(c);
+    }
+    EXPECT_EQ(t.fg(4, 4), 14);
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
+}
+
 struct KeyCase {
     const char* names;
     int code;
@@ -342,6 +362,7 @@ TEST(PtyHarness, OtherSizesAndEnvironment) {
     ASSERT_TRUE(t.start({probe, "restore"}, options));
     ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
     EXPECT_EQ(t.rowTrimmed(1), "PROBE 30x100");
+    EXPECT_EQ(t.rowTrimmed(12), "measured 1 30x100");
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }

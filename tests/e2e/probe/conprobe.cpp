@@ -10,7 +10,7 @@
 // of keys, row 8 the codes of all keys, row 9 the probe's process id, a yellow on red Z in the
 // bottom-right corner, row
 // 10 the status of the command that the key ! runs, row 11 runs of one
-// character. The key e calls exit(3)
+// character, row 12 what conMeasure found before the terminal was opened. The key e calls exit(3)
 // with the terminal still open. The key x ends the program.
 #include "console.h"
 #include "system.h"
@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
         }
         sysReopenStdinOnTerminal();
     }
+    ConsoleInfo measured{};
+    int measuredOk = conMeasure(measured);
     if (!conOpenTerminal()) {
         std::fprintf(stderr, "conprobe: no terminal\n");
         return 2;
@@ -79,6 +81,9 @@ int main(int argc, char** argv) {
     putString(1, 5, "stdin: " + stdinLine, 7);
     putString(60, 5, "tty=" + std::to_string(sysIsTerminal(0)), 7);
     putString(1, 9, "pid=" + std::to_string(getpid()), 7);
+    std::snprintf(title, sizeof title, "measured %d %dx%d", measuredOk, measured.rows,
+                  measured.cols);
+    putString(1, 12, title, 7);
     // Runs of one character, which ncurses may send as a repeat.
     putString(1, 11, std::string(30, '\xC4') + std::string(30, 'x'), 0x1E);
     // The bottom-right cell, which a terminal cannot write without care.
