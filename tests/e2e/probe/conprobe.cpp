@@ -7,11 +7,11 @@
 // Row 1 a title in white on blue, row 2 'A'.. in the 16 foregrounds, row 3
 // blanks in the 16 backgrounds, row 4 code page 437 glyphs, row 5 the first
 // line of a redirected standard input, row 6 the last key, row 7 the count
-// of keys, row 8 the codes of all keys, row 9 the probe's process id, a yellow on red Z in the
-// bottom-right corner, row
-// 10 the status of the command that the key ! runs, row 11 runs of one
-// character, row 12 what conMeasure found before the terminal was opened. The key e calls exit(3)
-// with the terminal still open. The key x ends the program.
+// of keys, row 8 the codes of all keys, row 9 the probe's process id, row 10
+// the status of the command that the key ! runs, row 11 runs of one
+// character, row 12 what conMeasure found before the terminal was opened, and
+// a yellow on red Z in the bottom-right corner, drawn last. The key e calls
+// exit(3) with the terminal still open; the key x ends the program.
 #include "console.h"
 #include "system.h"
 
