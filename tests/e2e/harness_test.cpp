@@ -155,6 +155,16 @@ TEST(PtyHarness, ALoneEscBeforeAnotherKeyStaysAnEsc) {
     ASSERT_TRUE(t.waitExit());
 }
 
+TEST(PtyHarness, ALongPasteArrivesKeyForKey) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
+    t.sendText(std::string(5000, 'a') + "b");
+    ASSERT_TRUE(t.waitForRow(7, "keys=5001")) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(6), "key=0062 shift=0 ctrl=0");
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
+}
+
 TEST(PtyHarness, RestoreModeGivesBackTheScreenFoundAtStart) {
     PtyTerminal t;
     ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
