@@ -253,6 +253,9 @@ TEST_F(PathTest, SplitPathResolvesWildcardsDepthFirst) {
     EXPECT_EQ(str(expandDir(CString(tree.root.c_str()), "")), tree.root);
     EXPECT_EQ(str(expandDir(CString(tree.root.c_str()), "ab")), tree.root);
     EXPECT_EQ(str(expandDir(CString(tree.root.c_str()), "q*/")), "");
+    // A base that is not a directory never falls back to the working one.
+    EXPECT_EQ(str(expandDir(CString(tree.path("ad").c_str()), "a*/")), "");
+    EXPECT_EQ(str(expandDir(CString(tree.path("none").c_str()), "a*/")), "");
 }
 
 TEST_F(PathTest, NamesWithBlanksColonsAndBackslashes) {
