@@ -82,8 +82,11 @@ void showError(const char* text) {
 }
 
 CString bannerText() {
-    return sformat("Vistrel/2%s for %s, v%s, %s", "", "Linux", getRCSVersion("$Revision: 2.11 $"),
-                   programNotice);
+    // Formed once: getRCSVersion answers in a static buffer, and the clock
+    // thread draws the banner too.
+    static const CString banner = sformat("Vistrel/2%s for %s, v%s, %s", "", "Linux",
+                                          getRCSVersion("$Revision: 2.11 $"), programNotice);
+    return banner;
 }
 
 void showIdleLine() {
