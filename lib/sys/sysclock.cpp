@@ -24,7 +24,14 @@ bool sysLocalTime(std::time_t clock, SysLocalTime& fields) {
 }
 
 int sysLocaleDateOrder() {
-    const char* format = nl_langinfo(D_FMT);
+    return sysDateOrderOf(nl_langinfo(D_FMT));
+}
+
+int sysLocaleClockStyle() {
+    return sysClockStyleOf(nl_langinfo(T_FMT));
+}
+
+int sysDateOrderOf(const char* format) {
     // The first of day, month and year that the format names decides; the
     // composite conversions stand for their own orders.
     for (const char* p = format; p && *p; ++p) {
@@ -60,8 +67,7 @@ int sysLocaleDateOrder() {
     return 0;
 }
 
-int sysLocaleClockStyle() {
-    const char* format = nl_langinfo(T_FMT);
+int sysClockStyleOf(const char* format) {
     for (const char* p = format; p && *p; ++p) {
         if (*p != '%' || !p[1])
             continue;

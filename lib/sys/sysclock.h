@@ -26,3 +26,6 @@ int sysLocaleDateOrder();
 // Clock style of the locale's time format (T_FMT): 0 twelve-hour when it uses
 // %I, %l, %p or %r, else 1 twenty-four-hour.
 int sysLocaleClockStyle();
+// The same answers for a given strftime format.
+int sysDateOrderOf(const char* format);
+int sysClockStyleOf(const char* format);

@@ -99,6 +99,7 @@ TEST_F(Getopt, ParsesViewerCommandLines) {
         {{"-t:ON", "-n:Pascal", "-i"}, {{5, "ON"}, {3, "Pascal"}, {1, ""}}, 4},
         {{"-Ig", "", "-?"}, {{1, ""}}, 2},
         {{"-raw", ""}, {{2, ""}}, 3},
+        {{"-raw:" + std::string(300, 'a'), "-ig"}, {{2, std::string(300, 'a')}, {1, ""}}, 3},
     };
     for (const auto& c : cases) {
         std::string trace;
