@@ -384,14 +384,32 @@ int FileBuffer::hasChanged() {
     return changed;
 }
 
+namespace {
+
+// Writes every line's terminator byte: the saved one or NUL. A large index
+// is split over a few threads; each record's byte is its own.
+void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
+    struct Range {
+        LineRecord* from;
+        LineRecord* to;
+    };
+    std::vector<Range> ranges;
+    int64_t n = parallelPieces(count * 64, parallelChunkBytes); // ~64 bytes a line
+    for (int64_t k = 0; k < n; k++)
+        ranges.push_back({lines + count * k / n, lines + count * (k + 1) / n});
+    forEachInParallel(ranges, [restore](Range& range) {
+        for (LineRecord* r = range.from; r < range.to; r++)
+            if (r->end)
+                *r->end = restore ? r->savedChar : 0;
+    });
+}
+
+} // namespace
+
 void FileBuffer::restoreLineEnds() {
-    for (int64_t i = 0; i < lineCount; i++)
-        if (lines[i].end)
-            *lines[i].end = lines[i].savedChar;
+    patchLineEnds(lines, lineCount, true);
 }
 
 void FileBuffer::terminateLines() {
-    for (int64_t i = 0; i < lineCount; i++)
-        if (lines[i].end)
-            *lines[i].end = 0;
+    patchLineEnds(lines, lineCount, false);
 }

@@ -125,18 +125,56 @@ std::vector<Chunk> splitContents(unsigned char* c, int64_t size) {
 }
 
 // Counting without word break: a LF ends a line, a CR not followed by LF
-// ends one, a NUL ends one.
+// ends one, a NUL ends one. Text without CR and NUL, the common case, is
+// counted without a branch per line: sixteen bytes at a time, LFs and layout
+// switches are summed in byte-wide counters (emptied every 255 steps); only
+// a chunk that holds a CR or NUL is walked again line end by line end.
 void countChunk(Chunk& chunk) {
-    for (unsigned char* p = chunk.from; (p = findSpecial<true>(p, chunk.to)) < chunk.to; p++) {
-        unsigned char b = *p;
-        if (b == LF || b == 0) {
-            chunk.lineEnds++;
-            chunk.nul |= b == 0;
-        } else if (b == CR) {
-            chunk.lineEnds += (p + 1 < chunk.to ? p[1] : chunk.next) != LF;
-        } else {
-            ((b & 0x7F) == 2 ? chunk.bold : chunk.underline) ^= 1;
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    unsigned char* p = chunk.from;
+    int64_t lineFeeds = 0, bold = 0, underline = 0;
+    bool crOrNul = false;
+    auto sum = [](Bytes v) {
+        unsigned char b[16];
+        std::memcpy(b, &v, sizeof b);
+        int64_t n = 0;
+        for (unsigned char x : b)
+            n += x;
+        return n;
+    };
+    while (chunk.to - p >= 16) {
+        Bytes lf = {}, b2 = {}, b19 = {}, special = {};
+        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
+            Bytes x;
+            std::memcpy(&x, p, sizeof x);
+            Bytes m = x & 0x7F;
+            lf -= (Bytes)(x == LF);
+            b2 -= (Bytes)(m == 2);
+            b19 -= (Bytes)(m == 19);
+            special |= (Bytes)((x == CR) | (x == 0));
+            p += 16;
         }
+        lineFeeds += sum(lf);
+        bold += sum(b2);
+        underline += sum(b19);
+        crOrNul |= sum(special) != 0;
+    }
+    for (; p < chunk.to; p++) {
+        lineFeeds += *p == LF;
+        bold += (*p & 0x7F) == 2;
+        underline += (*p & 0x7F) == 19;
+        crOrNul |= *p == CR || *p == 0;
+    }
+    chunk.bold = bold & 1;
+    chunk.underline = underline & 1;
+    chunk.lineEnds = lineFeeds;
+    if (!crOrNul)
+        return;
+    chunk.lineEnds = 0;
+    for (p = chunk.from; (p = findSpecial<false>(p, chunk.to)) < chunk.to; p++) {
+        unsigned char b = *p;
+        chunk.lineEnds += b != CR || (p + 1 < chunk.to ? p[1] : chunk.next) != LF;
+        chunk.nul |= b == 0;
     }
 }
 
