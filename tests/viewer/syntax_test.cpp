@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "console.h"
+#include "filebuffer.h"
+#include "globals.h"
+#include "render.h"
+#include "styleconnect.h"
+#include "video.h"
 
 namespace {
 
@@ -267,6 +277,75 @@ TEST(FindReserved, BinarySearchOverManyWords) {
     EXPECT_EQ(findReserved(s, "~"), nullptr);
     EXPECT_EQ(findReserved(s, ""), nullptr);
     clearStyles();
+}
+
+// Through the hooks, as the viewer runs it: a FileBuffer of a ".c" file is
+// analysed while its line index is built, and drawTextLine colours its rows.
+class SyntaxInTheViewer : public Scanner {
+protected:
+    void SetUp() override {
+        Scanner::SetUp();
+        connectStyleHooks();
+        conOpenMemory(25, 80);
+        screenInfo.rows = 25;
+        screenInfo.cols = 80;
+        path = (std::filesystem::temp_directory_path() /
+                ("vis_syntax_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ".c"))
+                   .string();
+    }
+    void TearDown() override {
+        std::remove(path.c_str());
+        Scanner::TearDown();
+    }
+
+    std::unique_ptr<FileBuffer> loaded(const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        std::filesystem::path p(path);
+        auto b = std::make_unique<FileBuffer>(
+            new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
+                         static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
+        b->load();
+        return b;
+    }
+
+    // The foreground colours of row 2 after drawing `line` there, as letters.
+    std::string drawn(FileBuffer& b, int64_t line, size_t width) {
+        drawTextLine(b, line, 2);
+        unsigned char cells[160];
+        conGetText(1, 2, 80, 2, cells);
+        std::string out;
+        for (size_t i = 0; i < width; ++i)
+            out += (cells[2 * i + 1] & 0x70) ? 'M' : letter(cells[2 * i + 1] & 0x0F);
+        return out;
+    }
+
+    std::string path;
+};
+
+TEST_F(SyntaxInTheViewer, BufferGetsStatesAndColours) {
+    auto b = loaded("#define A \\\r\n 1\r\nint x; /* a\n b */ y\n\"s\"");
+    ASSERT_EQ(b->style, style);
+    ASSERT_EQ(b->lineCount, 5);
+    EXPECT_EQ(b->lines[0].state, linePreprocessor);
+    EXPECT_EQ(b->lines[1].state, linePreprocessor);
+    EXPECT_EQ(b->lines[2].state, linePlain);
+    EXPECT_EQ(b->lines[3].state, lineInComment);
+    EXPECT_EQ(b->lines[4].state, linePlain);
+    // Plain text is the style's foreground (light grey: 7 is no letter).
+    EXPECT_EQ(drawn(*b, 2, 11), "rrr?iy?cccc");
+    EXPECT_EQ(drawn(*b, 3, 7), "ccccc?i");
+    EXPECT_EQ(drawn(*b, 4, 3), "sss");
+}
+
+TEST_F(SyntaxInTheViewer, SearchMarkKeepsItsColours) {
+    auto b = loaded("return 0;\n");
+    b->foundLine = 0;
+    b->foundColumn = 2;
+    b->foundLength = 3;
+    EXPECT_EQ(drawn(*b, 0, 9), "rrMMMr?ny");
 }
 
 } // namespace
