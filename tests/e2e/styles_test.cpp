@@ -76,6 +76,23 @@ TEST_F(StylesEndToEnd, ManualPageShowsItsHeadingsBold) {
     EXPECT_EQ(term.fg(1, row), 15) << term.screenDump(); // the bold colour
 }
 
+TEST_F(StylesEndToEnd, OptionsSwitchFilterAndSyntaxOff) {
+    shipStyles();
+    const std::string page = temp.write("demo.1", ".TH DEMO 1\n.SH NAME\ndemo\n");
+    ASSERT_TRUE(term.start({exe(), "-raw", "MANUAL", page}));
+    ASSERT_TRUE(term.waitForRow(2, ".TH DEMO 1")) << term.screenDump();
+    term.sendKeys("Alt-X");
+    ASSERT_TRUE(term.waitExit());
+
+    const std::string source = temp.write("plain.c", "int x;\n");
+    PtyTerminal plain;
+    ASSERT_TRUE(plain.start({exe(), "-nosyntax", "c", source}));
+    ASSERT_TRUE(plain.waitForRow(2, "int x;")) << plain.screenDump();
+    EXPECT_EQ(plain.fg(1, 2), 7) << plain.screenDump(); // no reserved colour
+    plain.sendKeys("Alt-X");
+    EXPECT_TRUE(plain.waitExit());
+}
+
 TEST_F(StylesEndToEnd, ErrorInTheStyleFileEndsWithStatus3) {
     temp.write("vis.set", "Style C (.c) {\nCOMMENTCOLOR => PINK\n}\n");
     ASSERT_TRUE(term.start({exe(), temp.write("a.txt", "x\n")}));
