@@ -1,0 +1,263 @@
+#include "entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bufferlist.h"
+#include "clock.h"
+#include "commandloop.h"
+#include "console.h"
+#include "date.h"
+#include "dir.h"
+#include "filebuffer.h"
+#include "fileinfo.h"
+#include "getopt.h"
+#include "globals.h"
+#include "misc.h"
+#include "render.h"
+#include "screenlock.h"
+#include "style.h"
+#include "system.h"
+#include "terminate.h"
+#include "topline.h"
+#include "video.h"
+
+const char* const programName = "Vistrel/2";
+
+CString startDirectory;
+CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
+FileManager* fileManager = nullptr;
+int fileManagerMode = 0;
+int ignoreStdin = 0;
+int lastKey = 27;
+int quit = 0;
+
+namespace {
+
+const char* const revision = "$Revision: 2.11 $";
+const char* const noticeLine = "a text-mode file viewer";
+
+// Codes returned by getopt for the rows of the table.
+enum OptionCode {
+    optHelp = 0,
+    optIgnoreStdin = 1,
+    optRaw = 2,
+    optNoSyntax = 3,
+    optSearch = 4,
+    optTextWithLayout = 5,
+    optHighBit = 6,
+};
+
+option optionTable[] = {
+    {0, optHelp, "?", "?", "display this screen"},
+    {0, optIgnoreStdin, "ignorestdin", "ignorestdin", "ignore stdin"},
+    {2, optRaw, "raw", "raw stylename", "disables filter for stylename"},
+    {2, optNoSyntax, "nosyntax", "nosyntax stylename", "disables syntax highlighting for stylename"},
+    {2, optSearch, "search", "search regexp|plain", "sets searches regular expressions or plain"},
+    {2, optTextWithLayout, "textwithlayout", "textwithlayout on|off", "turn textwithlayout on/off"},
+    {2, optHighBit, "highbit", "highbit on|off", "turn highbit filter on/off"},
+    {0, 0, nullptr, nullptr, nullptr},
+};
+
+// "on" or "off" in any case into value; 0 for anything else.
+int readSwitch(const CString& text, int& value) {
+    CString word = lowerCase(text);
+    if (word == "on")
+        value = 1;
+    else if (word == "off")
+        value = 0;
+    else
+        return 0;
+    return 1;
+}
+
+void readSettingsFile() {
+    FILE* file = std::fopen(configFileName, "rb");
+    if (file == nullptr)
+        return;
+    readSettings(file);
+    std::fclose(file);
+}
+
+// The program's first screen when a directory or nothing was named. The
+// file manager is not part of this build yet: nothing is loaded, and the
+// start-up ends as when no file matched (status 1).
+void openFileManager(const CString& directory) {
+    (void)directory;
+}
+
+} // namespace
+
+CString programFileName(const CString& exePath, const char* extension) {
+    int slash = exePath.posr('/');
+    int dot = exePath.posr('.');
+    CString stem = exePath;
+    // A leading dot names a hidden file, not an extension.
+    if (dot > slash + 1) {
+        std::string text(static_cast<const char*>(exePath), dot - 1);
+        stem = text.c_str();
+    }
+    return nativePathName(stem + extension);
+}
+
+void deriveFileNames(const CString& exePath) {
+    helpFileName = programFileName(exePath, ".hlp");
+    manualFileName = programFileName(exePath, ".man");
+    bookFileName = programFileName(exePath, ".1");
+    styleFileName = programFileName(exePath, ".set");
+    configFileName = programFileName(exePath, ".ini");
+}
+
+void usage() {
+    std::fprintf(stderr, "Vistrel/2%s for %s, v%s, %s\n", "", "Linux", getRCSVersion(revision),
+                 noticeLine);
+    std::fprintf(stderr, "usage is: vis {options} {path/filespec}\n");
+    printOptions(optionTable);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+int parseOptions(int argc, char** argv, int& firstArgument) {
+    (void)argc;
+    getoptErr(1);
+    int index = 1;
+    for (;;) {
+        int code = getopt(index, argv, optionTable);
+        if (code == -1)
+            break;
+        CString argument = getoptArg();
+        switch (code) {
+        case optHelp:
+            usage();
+        case optIgnoreStdin:
+            ignoreStdin = 1;
+            break;
+        case optRaw: {
+            Style* style = findStyleByName(argument);
+            if (style == nullptr) {
+                conPrintf("%s: /raw undefined style '%s'\r\n", programName,
+                          static_cast<const char*>(argument));
+                return 1;
+            }
+            style->filterEnabled = 0;
+            break;
+        }
+        case optNoSyntax: {
+            Style* style = findStyleByName(argument);
+            if (style == nullptr) {
+                conPrintf("%s: /nosyntax undefined style '%s'\r\n", programName,
+                          static_cast<const char*>(argument));
+                return 1;
+            }
+            style->reserved.clear();
+            break;
+        }
+        case optSearch: {
+            CString word = lowerCase(argument);
+            if (word == "regexp")
+                settings.regexpSearch = 1;
+            else if (word == "plain")
+                settings.regexpSearch = 0;
+            else {
+                conPrintf("%s: search setting must be either REGEXP or PLAIN\r\n", programName);
+                return 1;
+            }
+            break;
+        }
+        case optTextWithLayout:
+            if (!readSwitch(argument, settings.textWithLayout)) {
+                conPrintf("%s: TextWithLayout setting must be either ON or OFF\r\n", programName);
+                return 1;
+            }
+            break;
+        case optHighBit:
+            if (!readSwitch(argument, settings.highBitFilter)) {
+                conPrintf("%s: HighBitFilter setting must be either ON or OFF\r\n", programName);
+                return 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    firstArgument = index;
+    return 0;
+}
+
+int runViewer(int argc, char** argv) {
+    ConsoleInfo measured;
+    if (!conMeasure(measured)) {
+        conPrintf("%s: no terminal to show the files on\r\n", programName);
+        return 1;
+    }
+    if (measured.cols < 80) {
+        conPrintf("%s: display must be at least 80 columns wide\r\n", programName);
+        return 3;
+    }
+    startDirectory = queryCurrentDir(0);
+    deriveFileNames(sysExecutablePath());
+    readSettingsFile();
+    loadStyles(styleFileName);
+
+    int firstArgument = 1;
+    if (int status = parseOptions(argc, argv, firstArgument); status != 0)
+        return status;
+
+    // The terminal is taken over here: its alternate screen keeps the screen
+    // found at start for Alt-X, and bright backgrounds need no switch.
+    if (!conOpenTerminal()) {
+        conPrintf("%s: cannot take over the terminal\r\n", programName);
+        return 1;
+    }
+    videoGetInfo(screenInfo);
+    if (!createScreenLock()) {
+        conClose(conExitPlain);
+        conPrintf("%s: failed to initialise synchronization semaphore\r\n", programName);
+        return 1;
+    }
+    conSetCursorShape(0);
+
+    BufferList list;
+    buffers = &list;
+    if (!ignoreStdin && !sysStdinIsTerminal()) {
+        FileInfo* info = new FileInfo("", "<stdin>", "", 0, systemTime(), systemDate(), 1);
+        list.append(new FileBuffer(info));
+    }
+
+    lastKey = 27;
+    quit = 0;
+    fileManagerMode = 0;
+    currentBuffer = -1;
+    redrawIdleLine();
+
+    int arguments = argc - firstArgument;
+    CString directory;
+    if (arguments == 1 && isDir(argv[firstArgument], directory)) {
+        openFileManager(directory);
+    } else if (arguments > 0) {
+        for (int i = firstArgument; i < argc; ++i)
+            loadFiles(argv[i], list);
+    } else if (sysStdinIsTerminal()) {
+        openFileManager(queryCurrentDir(0));
+    }
+
+    if (list.count() == 0) {
+        terminate(lastKey);
+        buffers = nullptr;
+        return 1;
+    }
+
+    startClock();
+    lockScreen();
+    currentBuffer = 0;
+    unlockScreen();
+    FileBuffer& first = *list.at(0);
+    first.load();
+    showTopLine(first, 0);
+    redraw(first);
+
+    commandLoop();
+    buffers = nullptr;
+    return 0;
+}
