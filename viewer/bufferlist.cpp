@@ -99,8 +99,8 @@ void loadFiles(const CString& argument, BufferList& list) {
         // must never be opened for reading.
         if (entry.isDirectory() || (entry.mode() & (2 | 4)) != 0 || isLoaded(list, entry))
             continue;
-        FileInfo* info = new FileInfo(entry.dirName(), entry.name(), entry.fullName(),
-                                      entry.size(), entry.time(), entry.date(), 0);
+        FileInfo* info = new FileInfo(entry.dirName(), entry.name(), entry.fullName(), entry.size(),
+                                      entry.time(), entry.date(), 0);
         list.append(new FileBuffer(info));
     }
 }

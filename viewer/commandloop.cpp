@@ -1,6 +1,6 @@
 #include "commandloop.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "bufferlist.h"
 #include "entry.h"
@@ -10,25 +10,59 @@
 #include "keys.h"
 #include "misc.h"
 #include "render.h"
-#include "style.h"
+#include "stylehooks.h"
 #include "terminate.h"
 #include "topline.h"
 #include "viewkeys.h"
 
 namespace {
 
-const char* onOff(int value) { return value ? "on" : "off"; }
-
-FileBuffer& current() { return *buffers->at(currentBuffer); }
-
-Style* currentStyleOf() { return current().style; }
-
-// The next of the 16 text colours, 15 wrapping to 0.
-template <class T> void cycleColour(T& colour) {
-    colour = (colour < 0 || colour >= 15) ? 0 : colour + 1;
+const char* onOff(int value) {
+    return value ? "on" : "off";
 }
 
-template <class T> void toggle(T& value) { value = value ? 0 : 1; }
+FileBuffer& current() {
+    return *buffers->at(currentBuffer);
+}
+
+Style* currentStyleOf() {
+    return current().style;
+}
+
+// A setting that a style may hold: the style's field when the current
+// buffer has a style, else the global setting.
+struct StyleOrGlobal {
+    StyleField field;
+    int32_t& global;
+
+    int get() const {
+        Style* style = currentStyleOf();
+        return style ? styleHooks.field(*style, field) : global;
+    }
+    void set(int value) const {
+        Style* style = currentStyleOf();
+        if (style)
+            styleHooks.setField(*style, field, value);
+        else
+            global = value;
+    }
+};
+
+// The next of the 16 text colours, 15 wrapping to 0.
+int nextColour(int colour) {
+    return (colour < 0 || colour >= 15) ? 0 : colour + 1;
+}
+
+void cycleColour(int32_t& colour) {
+    colour = nextColour(colour);
+}
+void cycleColour(const StyleOrGlobal& setting) {
+    setting.set(nextColour(setting.get()));
+}
+
+void toggle(int32_t& value) {
+    value = value ? 0 : 1;
+}
 
 // Shows the buffer at index (0-based) after leaving the current one.
 void switchTo(int index) {
@@ -79,50 +113,32 @@ void dropFile() {
     }
 }
 
-// Tab width one up (step +1) or down (-1); at the limit nothing happens.
+// Tab width one up (step +1) or down (-1); at the limit nothing else happens.
 void changeTabWidth(int step) {
-    Style* style = currentStyleOf();
-    int width = style ? style->tabWidth : settings.tabWidth;
-    width += step;
+    StyleOrGlobal tabWidth{styleTabWidth, settings.tabWidth};
+    int width = tabWidth.get() + step;
     if (width > 20 || width < 1) {
-        width = width > 20 ? 20 : 1;
-        (style ? style->tabWidth : settings.tabWidth) = width;
+        tabWidth.set(width > 20 ? 20 : 1);
         return;
     }
-    (style ? style->tabWidth : settings.tabWidth) = width;
+    tabWidth.set(width);
     redraw(current());
-    if (style)
-        showMessage(sformat("%s tab width set to %i", static_cast<const char*>(style->name), width));
+    if (Style* style = currentStyleOf())
+        showMessage(sformat("%s tab width set to %i", styleHooks.name(*style), width));
     else
         showMessage(sformat("Tab width set to %i", width));
 }
 
 // Toggles a switch of the style or of the settings, redraws and shows
 // "<style> <what> on|off" or "<What> on|off".
-template <class S, class G>
-void toggleSetting(S Style::*styleField, G& global, const char* styled, const char* plain) {
-    Style* style = currentStyleOf();
-    int value;
-    if (style) {
-        toggle(style->*styleField);
-        value = style->*styleField;
-    } else {
-        toggle(global);
-        value = global;
-    }
+void toggleSetting(const StyleOrGlobal& setting, const char* styled, const char* plain) {
+    int value = setting.get() ? 0 : 1;
+    setting.set(value);
     redraw(current());
-    if (style)
-        showMessage(sformat(styled, static_cast<const char*>(style->name), onOff(value)));
+    if (Style* style = currentStyleOf())
+        showMessage(sformat(styled, styleHooks.name(*style), onOff(value)));
     else
         showMessage(sformat(plain, onOff(value)));
-}
-
-template <class S, class G> void cycleStyleColour(S Style::*styleField, G& global) {
-    Style* style = currentStyleOf();
-    if (style)
-        cycleColour(style->*styleField);
-    else
-        cycleColour(global);
 }
 
 void clearSearchMark(FileBuffer& buffer) {
@@ -143,14 +159,9 @@ void showHelp(const CString& path) {
 } // namespace
 
 void saveConfiguration() {
-    FILE* file = std::fopen(configFileName, "wb");
-    if (file == nullptr)
-        return;
-    size_t written = std::fwrite(&settings, 1, sizeof settings, file);
-    int closed = std::fclose(file);
-    // A full disk shows as a short write or a failed close: saying "saved"
-    // then would be wrong.
-    if (written == sizeof settings && closed == 0)
+    // Nothing is shown when the file cannot be written; a short write (a
+    // full disk) is not reported as saved either.
+    if (saveSettings(configFileName, settings))
         showMessage("Configuration information saved");
 }
 
@@ -163,16 +174,16 @@ void handleCommandKey(int key) {
         changeTabWidth(-1);
         break;
     case keys::ctrl('T'):
-        toggleSetting(&Style::expandTabs, settings.expandTabs, "%s tab expansion %s",
+        toggleSetting({styleExpandTabs, settings.expandTabs}, "%s tab expansion %s",
                       "Tab expansion %s");
         break;
     case 'L':
     case 'l':
-        toggleSetting(&Style::textWithLayout, settings.textWithLayout, "%s text with layout %s",
+        toggleSetting({styleTextWithLayout, settings.textWithLayout}, "%s text with layout %s",
                       "Text with layout %s");
         break;
     case '.':
-        toggleSetting(&Style::highBitFilter, settings.highBitFilter, "%s highbit filter %s",
+        toggleSetting({styleHighBitFilter, settings.highBitFilter}, "%s highbit filter %s",
                       "Highbit filter %s");
         break;
     case 'R':
@@ -224,19 +235,19 @@ void handleCommandKey(int key) {
         showHelp(helpFileName);
         break;
     case keys::F2:
-        cycleStyleColour(&Style::foregndColor, settings.foregndColor);
+        cycleColour({styleForegndColor, settings.foregndColor});
         redraw(current());
         break;
     case keys::ext(0x55): // Shift-F2
-        cycleStyleColour(&Style::backgndColor, settings.backgndColor);
+        cycleColour({styleBackgndColor, settings.backgndColor});
         redraw(current());
         break;
     case keys::F3:
-        cycleStyleColour(&Style::selectedForegndColor, settings.selectedForegndColor);
+        cycleColour({styleSelectedForegndColor, settings.selectedForegndColor});
         redraw(current());
         break;
     case keys::ext(0x56): // Shift-F3
-        cycleStyleColour(&Style::selectedBackgndColor, settings.selectedBackgndColor);
+        cycleColour({styleSelectedBackgndColor, settings.selectedBackgndColor});
         redraw(current());
         break;
     case keys::F4:
@@ -250,17 +261,17 @@ void handleCommandKey(int key) {
         showTopLine(current(), 0);
         break;
     case keys::F5:
-        cycleStyleColour(&Style::boldColor, settings.boldColor);
+        cycleColour({styleBoldColor, settings.boldColor});
         redrawIdleLine();
         redraw(current());
         break;
     case keys::F6:
-        cycleStyleColour(&Style::underlineColor, settings.underlineColor);
+        cycleColour({styleUnderlineColor, settings.underlineColor});
         redrawIdleLine();
         redraw(current());
         break;
     case keys::F7:
-        cycleStyleColour(&Style::boldUnderlineColor, settings.boldUnderlineColor);
+        cycleColour({styleBoldUnderlineColor, settings.boldUnderlineColor});
         redrawIdleLine();
         redraw(current());
         break;

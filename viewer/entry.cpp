@@ -8,13 +8,11 @@
 #include "clock.h"
 #include "commandloop.h"
 #include "console.h"
-#include "date.h"
-#include "dir.h"
 #include "filebuffer.h"
-#include "fileinfo.h"
 #include "getopt.h"
 #include "globals.h"
 #include "misc.h"
+#include "path.h"
 #include "render.h"
 #include "screenlock.h"
 #include "style.h"
@@ -25,7 +23,6 @@
 
 const char* const programName = "Vistrel/2";
 
-CString startDirectory;
 CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
 FileManager* fileManager = nullptr;
 int fileManagerMode = 0;
@@ -34,9 +31,6 @@ int lastKey = 27;
 int quit = 0;
 
 namespace {
-
-const char* const revision = "$Revision: 2.11 $";
-const char* const noticeLine = "a text-mode file viewer";
 
 // Codes returned by getopt for the rows of the table.
 enum OptionCode {
@@ -53,7 +47,8 @@ option optionTable[] = {
     {0, optHelp, "?", "?", "display this screen"},
     {0, optIgnoreStdin, "ignorestdin", "ignorestdin", "ignore stdin"},
     {2, optRaw, "raw", "raw stylename", "disables filter for stylename"},
-    {2, optNoSyntax, "nosyntax", "nosyntax stylename", "disables syntax highlighting for stylename"},
+    {2, optNoSyntax, "nosyntax", "nosyntax stylename",
+     "disables syntax highlighting for stylename"},
     {2, optSearch, "search", "search regexp|plain", "sets searches regular expressions or plain"},
     {2, optTextWithLayout, "textwithlayout", "textwithlayout on|off", "turn textwithlayout on/off"},
     {2, optHighBit, "highbit", "highbit on|off", "turn highbit filter on/off"},
@@ -72,19 +67,34 @@ int readSwitch(const CString& text, int& value) {
     return 1;
 }
 
-void readSettingsFile() {
-    FILE* file = std::fopen(configFileName, "rb");
-    if (file == nullptr)
-        return;
-    readSettings(file);
-    std::fclose(file);
-}
-
 // The program's first screen when a directory or nothing was named. The
 // file manager is not part of this build yet: nothing is loaded, and the
 // start-up ends as when no file matched (status 1).
 void openFileManager(const CString& directory) {
     (void)directory;
+}
+
+// The styles take their unset values from the settings as read from the
+// configuration file. An error in the style file ends the start-up.
+int readStyleFile() {
+    StyleDefaults defaults;
+    defaults.foregndColor = settings.foregndColor;
+    defaults.backgndColor = settings.backgndColor;
+    defaults.selectedForegndColor = settings.selectedForegndColor;
+    defaults.selectedBackgndColor = settings.selectedBackgndColor;
+    defaults.boldColor = settings.boldColor;
+    defaults.underlineColor = settings.underlineColor;
+    defaults.boldUnderlineColor = settings.boldUnderlineColor;
+    defaults.expandTabs = settings.expandTabs;
+    defaults.highBitFilter = settings.highBitFilter;
+    defaults.textWithLayout = settings.textWithLayout;
+    defaults.tabWidth = settings.tabWidth;
+    defaults.topLineFormat = settings.topLineFormat;
+    CString error;
+    if (loadStyles(styleFileName, defaults, error))
+        return 1;
+    conPrintf("%s", static_cast<const char*>(error));
+    return 0;
 }
 
 } // namespace
@@ -110,8 +120,7 @@ void deriveFileNames(const CString& exePath) {
 }
 
 void usage() {
-    std::fprintf(stderr, "Vistrel/2%s for %s, v%s, %s\n", "", "Linux", getRCSVersion(revision),
-                 noticeLine);
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(bannerText()));
     std::fprintf(stderr, "usage is: vis {options} {path/filespec}\n");
     printOptions(optionTable);
     std::fprintf(stderr, "\n");
@@ -133,26 +142,20 @@ int parseOptions(int argc, char** argv, int& firstArgument) {
         case optIgnoreStdin:
             ignoreStdin = 1;
             break;
-        case optRaw: {
-            Style* style = findStyleByName(argument);
-            if (style == nullptr) {
+        case optRaw:
+            if (!disableStyleFilter(argument)) {
                 conPrintf("%s: /raw undefined style '%s'\r\n", programName,
                           static_cast<const char*>(argument));
                 return 1;
             }
-            style->filterEnabled = 0;
             break;
-        }
-        case optNoSyntax: {
-            Style* style = findStyleByName(argument);
-            if (style == nullptr) {
+        case optNoSyntax:
+            if (!disableStyleSyntax(argument)) {
                 conPrintf("%s: /nosyntax undefined style '%s'\r\n", programName,
                           static_cast<const char*>(argument));
                 return 1;
             }
-            style->reserved.clear();
             break;
-        }
         case optSearch: {
             CString word = lowerCase(argument);
             if (word == "regexp")
@@ -196,9 +199,10 @@ int runViewer(int argc, char** argv) {
         return 3;
     }
     startDirectory = queryCurrentDir(0);
-    deriveFileNames(sysExecutablePath());
-    readSettingsFile();
-    loadStyles(styleFileName);
+    deriveFileNames(executablePath());
+    loadSettings(configFileName, settings);
+    if (!readStyleFile())
+        return 3;
 
     int firstArgument = 1;
     if (int status = parseOptions(argc, argv, firstArgument); status != 0)
@@ -211,19 +215,16 @@ int runViewer(int argc, char** argv) {
         return 1;
     }
     videoGetInfo(screenInfo);
-    if (!createScreenLock()) {
-        conClose(conExitPlain);
-        conPrintf("%s: failed to initialise synchronization semaphore\r\n", programName);
-        return 1;
-    }
+    videoSaveScreen();
+    // A process-local lock: creating it cannot fail, so the start-up error
+    // for a missing semaphore does not arise.
+    createScreenLock();
     conSetCursorShape(0);
 
     BufferList list;
     buffers = &list;
-    if (!ignoreStdin && !sysStdinIsTerminal()) {
-        FileInfo* info = new FileInfo("", "<stdin>", "", 0, systemTime(), systemDate(), 1);
-        list.append(new FileBuffer(info));
-    }
+    if (!ignoreStdin && !sysStdinIsTerminal())
+        list.append(newStdinBuffer());
 
     lastKey = 27;
     quit = 0;
