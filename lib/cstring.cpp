@@ -194,7 +194,9 @@ CString leftTrim(const CString& s) {
     int lastBlank = s.posr(' ');
     if (lastBlank == 0)
         return copyOf(s);
-    SubCString head(const_cast<CString&>(s), 1, lastBlank - 1);
+    CString head(lastBlank - 1);
+    for (int i = 1; i < lastBlank; ++i)
+        head[i] = s[i];
     return head;
 }
 
