@@ -127,6 +127,9 @@ private:
     int readPipe(std::FILE* source, int isFilter);
     int openFilter(std::FILE*& pipe);
     int takeContents(char* data, int64_t size);
+    // The indexing pass; returns the number of records filled.
+    int64_t indexLines(unsigned char* c, int64_t size, bool unterminated, bool syntax,
+                       bool wordBreak, int width);
 };
 
 // A new buffer for redirected standard input (owned by the caller).

@@ -42,15 +42,20 @@ void drawScrollMarks(FileBuffer& buffer);
 // The row being built by drawTextLine, handed to emitCell (and through it to
 // the syntax colouring). cells holds char/attribute pairs.
 struct TextRow {
+    TextRow(FileBuffer& buffer, int normalAttribute, int selectedAttribute, int tabWidth,
+            int expandTabs, int highBitFilter)
+        : buffer(buffer), normalAttribute(normalAttribute), selectedAttribute(selectedAttribute),
+          tabWidth(tabWidth), expandTabs(expandTabs), highBitFilter(highBitFilter) {}
+
     FileBuffer& buffer;
     int normalAttribute;   // foreground + 16 x background
     int selectedAttribute; // the search mark
     int tabWidth;          // >= 1
     int expandTabs;        // both already 0 for a binary buffer
     int highBitFilter;
-    int column = 0;    // display column, for tab stops
-    int cellCount = 0; // cells produced so far, at most maxLineCells
-    unsigned char cells[2 * 2 * maxLineCells];
+    int column = 0;                            // display column, for tab stops
+    int cellCount = 0;                         // cells produced so far, at most maxLineCells
+    unsigned char cells[2 * 2 * maxLineCells]; // not cleared: only cellCount cells are valid
 
     bool full() const { return cellCount >= maxLineCells; }
 };

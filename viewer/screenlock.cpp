@@ -13,8 +13,9 @@ std::atomic<bool> lockExists{false};
 thread_local int heldDepth = 0;
 } // namespace
 
-void createScreenLock() {
+int createScreenLock() {
     lockExists = true;
+    return 1;
 }
 
 void closeScreenLock() {

@@ -12,8 +12,9 @@
 // lockScreen / unlockScreen do nothing.
 #pragma once
 
-// Start-up, once, before anything is drawn. Cannot fail on this platform.
-void createScreenLock();
+// Start-up, once, before anything is drawn. Returns 1; a process-local lock
+// cannot fail to be made (the 0 of a failed system semaphore never comes).
+int createScreenLock();
 // Termination: makes the lock cease to exist, so later lockScreen calls do
 // nothing. The caller must not hold it (and no other thread may still draw:
 // the clock is stopped first).

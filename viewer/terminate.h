@@ -3,8 +3,9 @@
 
 #include "cstring.h"
 
-// The directory that was current when the viewer started; start-up sets it
-// (queryCurrentDir) right after measuring the screen, terminate returns to it.
+// The directory that was current when the viewer started; start-up defines
+// and sets it (queryCurrentDir) right after measuring the screen, terminate
+// returns to it.
 extern CString startDirectory;
 
 // Stops the clock thread and waits for it to end. Null until the clock
