@@ -9,8 +9,10 @@
 #include "fileinfo.h"
 #include "globals.h"
 #include "misc.h"
+#include "path.h"
 #include "picklist.h"
 #include "render.h"
+#include "screenlock.h"
 #include "topline.h"
 
 BufferList* buffers = nullptr;

@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "misc.h"
 #include "render.h"
+#include "screenlock.h"
 #include "stylehooks.h"
 #include "terminate.h"
 #include "topline.h"

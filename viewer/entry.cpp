@@ -23,6 +23,8 @@
 
 const char* const programName = "Vistrel/2";
 
+// Declared with terminate, which returns to it.
+CString startDirectory;
 CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
 FileManager* fileManager = nullptr;
 int fileManagerMode = 0;
@@ -199,7 +201,7 @@ int runViewer(int argc, char** argv) {
         return 3;
     }
     startDirectory = queryCurrentDir(0);
-    deriveFileNames(executablePath());
+    deriveFileNames(sysExecutablePath().c_str());
     loadSettings(configFileName, settings);
     if (!readStyleFile())
         return 3;
@@ -223,7 +225,7 @@ int runViewer(int argc, char** argv) {
 
     BufferList list;
     buffers = &list;
-    if (!ignoreStdin && !sysStdinIsTerminal())
+    if (!ignoreStdin && !sysIsTerminal(0))
         list.append(newStdinBuffer());
 
     lastKey = 27;
@@ -239,7 +241,7 @@ int runViewer(int argc, char** argv) {
     } else if (arguments > 0) {
         for (int i = firstArgument; i < argc; ++i)
             loadFiles(argv[i], list);
-    } else if (sysStdinIsTerminal()) {
+    } else if (sysIsTerminal(0)) {
         openFileManager(queryCurrentDir(0));
     }
 

@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "keys.h"
 #include "misc.h"
+#include "path.h"
 #include "render.h"
 #include "topline.h"
 #include "viewkeys.h"

@@ -21,13 +21,15 @@ protected:
         startViewer(term, {vis.exe(), vis.dir().file("*.txt")});
         ASSERT_TRUE(term.waitForRow(2, "alpha file")) << term.screenDump();
     }
-    // Sends the keys and waits until row 2 shows the file's text.
+    // Sends the keys and waits until row 2 shows the file's text and the
+    // top line its name.
     void expectFile(const std::string& keys, const std::string& text) {
+        const std::string name = text == "alpha file"  ? "/a.txt"
+                                 : text == "beta file" ? "/b.txt"
+                                                       : "/c.txt";
         term.sendKeys(keys);
         EXPECT_TRUE(term.waitForRow(2, text)) << keys << "\n" << term.screenDump();
-        EXPECT_NE(term.row(1).find(text.substr(0, 1) + ".txt"), std::string::npos)
-            << keys << "\n"
-            << term.screenDump();
+        EXPECT_NE(term.row(1).find(name), std::string::npos) << keys << "\n" << term.screenDump();
     }
 
     ViewerCopy vis;

@@ -33,7 +33,7 @@ TEST_F(Help, QuestionMarkShowsTheQuickHelpWithBoldHeadings) {
     vis.addDataFile("vis.hlp");
     // Text with layout off for the files: the help turns it on for itself.
     start("-textwithlayout:off");
-    ASSERT_TRUE(term.waitForRow(3, "B\u25D8Bold text")) << term.screenDump();
+    ASSERT_TRUE(term.waitForRow(2, "B\u25D8Bold text")) << term.screenDump();
     term.sendKeys("?");
     ASSERT_TRUE(term.waitForRow(2, "Vistrel/2 quick help")) << term.screenDump();
     EXPECT_EQ(term.fg(1, 2), 15) << "headings are bold";
