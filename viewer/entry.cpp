@@ -216,6 +216,9 @@ int runViewer(int argc, char** argv) {
         conPrintf("%s: cannot take over the terminal\r\n", programName);
         return 1;
     }
+    // Every way out gives the terminal back, also an exit that does not pass
+    // through terminate (conClose does nothing the second time).
+    std::atexit([] { conClose(conExitPlain); });
     videoGetInfo(screenInfo);
     videoSaveScreen();
     // A process-local lock: creating it cannot fail, so the start-up error
