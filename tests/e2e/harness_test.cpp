@@ -15,6 +15,12 @@ namespace {
 
 const std::string probe = CONPROBE_BIN;
 
+// The probe's first screen is drawn top to bottom; its last row is the
+// process id.
+bool waitDrawn(PtyTerminal& t) {
+    return t.waitForRow(9, "pid=");
+}
+
 // Starts the probe behind a shell that first writes a line on the normal
 // screen, so that what the exit modes leave there can be seen.
 bool startProbe(PtyTerminal& t, const std::string& mode, PtyOptions options = {},
@@ -24,7 +30,7 @@ bool startProbe(PtyTerminal& t, const std::string& mode, PtyOptions options = {}
         script += "; " + after;
     if (!t.start({"/bin/sh", "-c", script}, options))
         return false;
-    return t.waitForText("PROBE ");
+    return waitDrawn(t);
 }
 
 std::string keyRow(int code, int count) {
@@ -180,7 +186,6 @@ TEST(PtyHarness, SignalsGiveTheTerminalBack) {
         // modes.
         ASSERT_TRUE(startProbe(t, "restore", {}, "stty -a; printf 'DONE\\n'")) << t.screenDump();
         EXPECT_TRUE(t.altScreen());
-        ASSERT_TRUE(t.waitForRow(9, "pid=")) << t.screenDump();
         // The probe runs under the shell: signal the probe itself.
         int pid = std::stoi(t.rowTrimmed(9).substr(4));
         ASSERT_GT(pid, 1);
@@ -200,7 +205,7 @@ TEST(PtyHarness, SignalsGiveTheTerminalBack) {
 TEST(PtyHarness, DiesBySignalWithTheSignalStatus) {
     PtyTerminal t;
     ASSERT_TRUE(t.start({probe, "restore"})) << t.screenDump();
-    ASSERT_TRUE(t.waitForText("PROBE")) << t.screenDump();
+    ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
     t.kill(SIGTERM);
     ASSERT_TRUE(t.waitExit());
     EXPECT_EQ(t.exitStatus(), 128 + SIGTERM);
@@ -213,7 +218,10 @@ TEST(PtyHarness, PipedStandardInputStaysReadableBesideTheKeyboard) {
     options.pipeStdin = true;
     options.stdinData = "hello from the pipe\nsecond line\n";
     ASSERT_TRUE(t.start({probe, "restore"}, options));
-    ASSERT_TRUE(t.waitForRow(5, "stdin: hello from the pipe")) << t.screenDump();
+    ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(5).substr(0, 26), "stdin: hello from the pipe");
+    // Reopened on the terminal afterwards.
+    EXPECT_EQ(t.row(5).substr(59, 5), "tty=1");
     t.sendKeys("a");
     ASSERT_TRUE(t.waitForRow(6, "key=0061")) << t.screenDump();
     t.sendKeys("x");
@@ -226,7 +234,8 @@ TEST(PtyHarness, StandardInputFromAFile) {
     PtyOptions options;
     options.stdinFile = dir.write("in.txt", "from a file\n");
     ASSERT_TRUE(t.start({probe, "restore"}, options));
-    ASSERT_TRUE(t.waitForRow(5, "stdin: from a file")) << t.screenDump();
+    ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(5).substr(0, 18), "stdin: from a file");
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }
@@ -248,6 +257,27 @@ TEST(PtyHarness, ResizingTheTerminalKeepsTheProgramRunning) {
     EXPECT_EQ(t.exitStatus(), 0);
 }
 
+TEST(PtyHarness, ACommandGetsTheTerminalInItsNormalModesAndTheScreenComesBack) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
+    t.sendKeys("a");
+    ASSERT_TRUE(t.waitForRow(6, "key=0061")) << t.screenDump();
+    t.sendText("!");
+    ASSERT_TRUE(t.waitForRow(10, "status=")) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(10), "status=5") << t.screenDump();
+    EXPECT_NE(t.output().find("COMMAND RAN"), std::string::npos);
+    // Back on the alternate screen, every cell drawn again.
+    EXPECT_TRUE(t.altScreen());
+    EXPECT_EQ(t.rowTrimmed(1), "PROBE 25x80");
+    EXPECT_EQ(t.rowTrimmed(6), "key=0061 shift=0 ctrl=0");
+    EXPECT_EQ(t.bg(1, 1), 1);
+    t.sendKeys("b");
+    ASSERT_TRUE(t.waitForRow(6, "key=0062")) << t.screenDump();
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
+    EXPECT_EQ(t.exitStatus(), 0);
+}
+
 TEST(PtyHarness, StartFailsForAMissingProgram) {
     PtyTerminal t;
     EXPECT_FALSE(t.start({"/nonexistent/program"}));
@@ -259,7 +289,8 @@ TEST(PtyHarness, OtherSizesAndEnvironment) {
     options.rows = 30;
     options.cols = 100;
     ASSERT_TRUE(t.start({probe, "restore"}, options));
-    ASSERT_TRUE(t.waitForRow(1, "PROBE 30x100")) << t.screenDump();
+    ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(1), "PROBE 30x100");
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }

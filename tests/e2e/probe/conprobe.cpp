@@ -7,8 +7,10 @@
 // Row 1 a title in white on blue, row 2 'A'.. in the 16 foregrounds, row 3
 // blanks in the 16 backgrounds, row 4 code page 437 glyphs, row 5 the first
 // line of a redirected standard input, row 6 the last key, row 7 the count
-// of keys, row 8 the codes of all keys, row 9 the probe's process id. The key x ends the program.
+// of keys, row 8 the codes of all keys, row 9 the probe's process id, row
+// 10 the status of the command that the key ! runs. The key x ends the program.
 #include "console.h"
+#include "system.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
             while (!stdinLine.empty() && (stdinLine.back() == '\n' || stdinLine.back() == '\r'))
                 stdinLine.pop_back();
         }
+        sysReopenStdinOnTerminal();
     }
     if (!conOpenTerminal()) {
         std::fprintf(stderr, "conprobe: no terminal\n");
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
         conPutText(1 + int(i), 4, 1 + int(i), 4, cell);
     }
     putString(1, 5, "stdin: " + stdinLine, 7);
+    putString(60, 5, "tty=" + std::to_string(sysIsTerminal(0)), 7);
     putString(1, 9, "pid=" + std::to_string(getpid()), 7);
     conGotoXY(1, 6);
     conSetCursorShape(2);
@@ -83,6 +87,13 @@ int main(int argc, char** argv) {
         int key = conReadKey();
         if (key == 'x' || key == 0)
             break;
+        if (key == '!') {
+            // The command finds the terminal in its normal modes, or exits 1.
+            int status = sysRunCommand("printf 'COMMAND RAN\\n'; stty -a | grep -q -- '-icanon' && "
+                                       "exit 1; exit 5");
+            putString(1, 10, "status=" + std::to_string(status), 7);
+            continue;
+        }
         ++count;
         char text[64];
         std::snprintf(text, sizeof text, "key=%04X shift=%d ctrl=%d", key, conLastKeyShift(),
