@@ -85,16 +85,15 @@ CString queryCurrentDir(char drive) {
 }
 
 CString os2FullDir(const CString& path) {
-    CString current = queryCurrentDir(0);
-    if (current.length() == 0 || path.length() == 0)
-        return current;
+    // The working directory is needed only as the fallback: an absolute
+    // name resolves even when the working directory has been removed.
     std::string name = systemName(path);
     SysFileStatus status;
     std::string resolved;
-    if (!sysFileStatus(name.c_str(), status) || !status.directory ||
-        !sysRealPath(name.c_str(), resolved))
-        return current;
-    return nativeFrom(resolved);
+    if (!name.empty() && sysFileStatus(name.c_str(), status) && status.directory &&
+        sysRealPath(name.c_str(), resolved))
+        return nativeFrom(resolved);
+    return queryCurrentDir(0);
 }
 
 CString mergePath(const CString& dir, const CString& name) {

@@ -160,6 +160,30 @@ TEST_F(DirTest, UnreadableOrVanishedDirectoryGivesAnEmptyListing) {
     EXPECT_EQ(g.fill("*"), 0);
 }
 
+TEST_F(DirTest, ListingWithAnotherSeparator) {
+    setenv("PATHSEP", "\\", 1);
+    std::string native = tree.path("sub");
+    for (char& c : native)
+        if (c == '/')
+            c = '\\';
+    Directory d(native.c_str());
+    EXPECT_EQ(str(d.queryPath()), native);
+    EXPECT_EQ(d.fill("*.c"), 1);
+    EXPECT_EQ(str(d[0].fullName()), native + "\\inner.c");
+    unsetenv("PATHSEP");
+}
+
+TEST_F(DirTest, AbsoluteDirectoryListsWithoutAWorkingDirectory) {
+    tree.dir("cwd");
+    ASSERT_EQ(changeDir("cwd"), 1);
+    ASSERT_EQ(rmdir(tree.path("cwd").c_str()), 0);
+    Directory d(tree.path("sub").c_str());
+    EXPECT_EQ(d.fill("*.c"), 1);
+    Directory none(nullptr);
+    EXPECT_EQ(str(none.queryPath()), "");
+    EXPECT_EQ(none.fill("*"), 0);
+}
+
 TEST_F(DirTest, EntriesThatCannotBeStatedAreLeftOut) {
     Directory d(tree.root.c_str());
     sysInjectFailure(SysCall::stat, EIO, 2);

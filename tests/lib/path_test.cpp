@@ -124,7 +124,9 @@ TEST_F(PathTest, CurrentDirIsEmptyWhenTheSystemRefuses) {
     sysInjectFailure(SysCall::getCwd, ENOENT);
     EXPECT_EQ(str(queryCurrentDir(0)), "");
     sysInjectFailure(SysCall::getCwd, ENOENT);
-    EXPECT_EQ(str(os2FullDir("/")), "");
+    EXPECT_EQ(str(os2FullDir("missing")), "");
+    sysInjectFailure(SysCall::getCwd, ENOENT);
+    EXPECT_EQ(str(os2FullDir("/")), "/"); // needs no working directory
 }
 
 TEST_F(PathTest, CurrentDirOfARemovedDirectoryIsEmpty) {
@@ -135,6 +137,9 @@ TEST_F(PathTest, CurrentDirOfARemovedDirectoryIsEmpty) {
     EXPECT_EQ(str(queryCurrentDir(0)), "");
     CString d, n;
     EXPECT_EQ(splitPath("x.c", d, n), 0);
+    // Absolute names still resolve and list.
+    EXPECT_EQ(splitPath(CString(tree.path("*.c").c_str()), d, n), 1);
+    EXPECT_EQ(str(d), tree.root);
 }
 
 TEST_F(PathTest, ChangeDirDropsATrailingSeparator) {
