@@ -18,14 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pattern[half] = 0;
     std::memcpy(text, data + half, size - half);
     text[size - half] = 0;
-    // Matching backtracks: k repetitions over n characters may take about
-    // n^k steps. Past a few repetitions, keep the text short so that each
-    // input ends in time; the compiler still sees the whole pattern.
+    // Matching backtracks: k repetitions over n characters may try about
+    // C(n + k, k) ways to share the text out. Shorten the text until that is
+    // bounded, so that every input ends in time; the compiler still sees the
+    // whole pattern.
     int repeats = 0;
     for (size_t i = 0; i < half; ++i)
         repeats += pattern[i] == '*' || (pattern[i] == '\\' && pattern[i + 1] == '{');
-    if (repeats > 6 && size - half > 32)
-        text[32] = 0;
+    size_t n = size - half;
+    auto ways = [repeats](size_t n) {
+        double w = 1;
+        for (int k = 1; k <= repeats && w < 1e9; ++k)
+            w = w * static_cast<double>(n + k) / k;
+        return w;
+    };
+    while (n > 0 && ways(n) > 1e5)
+        --n;
+    text[n] = 0;
 
     for (unsigned long ignoreCase : {0ul, 1ul}) {
         RegExp::re_error = 0;
