@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -321,9 +320,9 @@ int FileBuffer::takeContents(char* data, int64_t size) {
 
 int FileBuffer::readFile() {
     const CString& name = info->fullName;
-    std::error_code ec;
     // A directory opens for reading on Linux and fails only at the read.
-    if (std::filesystem::is_directory(static_cast<const char*>(name), ec)) {
+    SysFileStatus status;
+    if (sysStat(name, status) && status.isDirectory) {
         showSystemError(name, EISDIR);
         return 0;
     }
@@ -412,7 +411,7 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
     } else {
         // Our own keys come from the terminal anyway; standard input is
         // reopened on it so that programs we start find the terminal there.
-        if (!std::freopen("/dev/tty", "rb", stdin)) {
+        if (!sysReopenStdinOnTerminal()) {
             std::fputs("Vistrel/2: Could not reopen the console after reading from redirected "
                        "stdin\n",
                        stderr);
@@ -434,29 +433,19 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
 }
 
 int FileBuffer::hasChanged() {
-    namespace fs = std::filesystem;
-    if (info->fullName.length() == 0)
+    SysFileStatus status;
+    if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
         return changed;
-    fs::path file(static_cast<const char*>(info->fullName));
-    std::error_code ec;
-    uintmax_t size = fs::file_size(file, ec);
-    if (ec)
-        return changed;
-    fs::file_time_type written = fs::last_write_time(file, ec);
-    if (ec)
-        return changed;
-    auto seconds = std::chrono::floor<std::chrono::seconds>(
-        std::chrono::file_clock::to_sys(written).time_since_epoch());
     // The same date and time words as the directory listing, so that a
     // FileInfo made from a directory entry compares equal while unchanged.
     _FDATE d;
     _FTIME t;
-    fileDateTime(static_cast<long>(seconds.count()), d, t);
+    fileDateTime(static_cast<long>(status.mtime), d, t);
     Date date(static_cast<short>(d.day), static_cast<short>(d.month),
               static_cast<short>(1980 + d.year));
     Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
-    if (static_cast<int64_t>(size) != info->size || date != info->date || time != info->time) {
-        info->size = static_cast<int64_t>(size);
+    if (status.size != info->size || date != info->date || time != info->time) {
+        info->size = status.size;
         info->date = date;
         info->time = time;
         changed = 1;

@@ -47,9 +47,8 @@ protected:
     // A buffer on the file as its directory entry described it (size given).
     std::unique_ptr<FileBuffer> bufferOn(const std::string& path, int64_t size) {
         fs::path p(path);
-        return std::make_unique<FileBuffer>(new FileInfo(p.parent_path().c_str(),
-                                                         p.filename().c_str(), path.c_str(), size,
-                                                         Time(), Date(), 0));
+        return std::make_unique<FileBuffer>(new FileInfo(
+            p.parent_path().c_str(), p.filename().c_str(), path.c_str(), size, Time(), Date(), 0));
     }
 
     std::unique_ptr<FileBuffer> loaded(const std::string& bytes) {
@@ -94,7 +93,9 @@ struct Model {
     int binary = 0;
 };
 
-bool isLayout(unsigned char b) { return (b & 0x7F) == 2 || (b & 0x7F) == 19; }
+bool isLayout(unsigned char b) {
+    return (b & 0x7F) == 2 || (b & 0x7F) == 19;
+}
 
 bool modelBreaks(const std::string& s, size_t i, int64_t column, int width) {
     size_t j = i + 1;
@@ -112,7 +113,8 @@ Model model(const std::string& s, bool wordBreak, int width) {
     size_t n = s.size();
     int64_t count = 0, column = 0;
     auto endsAt = [&](size_t i, unsigned char b) {
-        return b == 0 || b == 10 || b == 13 || (wordBreak && b == ' ' && modelBreaks(s, i, column, width));
+        return b == 0 || b == 10 || b == 13 ||
+               (wordBreak && b == ' ' && modelBreaks(s, i, column, width));
     };
     for (size_t i = 0; i < n; i++) {
         unsigned char b = s[i];
@@ -254,8 +256,9 @@ TEST_F(FileBufferTest, LongLinesStayWhole) {
 // Random texts of the bytes that matter, long enough to cross the scanner's
 // 16-byte steps, against the byte-by-byte model, with and without word break.
 TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
-    const char alphabet[] = {'a', 'b', ' ', '\n', '\r', '\0', 2, 19, char(0x82), char(0x93),
-                             '\t', char(0xE9), char(0x8A), char(0x8D), char(0x80), char(0xA0)};
+    const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
+                             2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
+                             char(0x8A), char(0x8D), char(0x80), char(0xA0)};
     std::mt19937 random(7);
     for (int round = 0; round < 400; round++) {
         std::string s;
@@ -281,7 +284,9 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
 TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
     std::string path = write("shrinking", "first line\nsecond line\n");
     auto b = bufferOn(path, 23);
-    beforeFileRead = [](const FileInfo& info) { fs::resize_file(info.fullName.operator const char*(), 11); };
+    beforeFileRead = [](const FileInfo& info) {
+        fs::resize_file(info.fullName.operator const char*(), 11);
+    };
     b->load();
     ASSERT_NE(b->contents, nullptr);
     EXPECT_EQ(b->info->size, 11);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int rows = 25;
 constexpr int cols = 80;
-constexpr int normal = 7;     // light grey on black
+constexpr int normal = 7;      // light grey on black
 constexpr int selected = 0x70; // black on light grey
 
 struct Cell {
@@ -48,9 +48,9 @@ protected:
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
-        auto b = std::make_unique<FileBuffer>(new FileInfo(
-            fs::path(path).parent_path().c_str(), fs::path(path).filename().c_str(), path.c_str(),
-            static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
+        auto b = std::make_unique<FileBuffer>(
+            new FileInfo(fs::path(path).parent_path().c_str(), fs::path(path).filename().c_str(),
+                         path.c_str(), static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
         b->load();
         return b;
     }
@@ -79,7 +79,9 @@ protected:
     std::string path;
 };
 
-std::string padded(const std::string& s) { return s + std::string(cols - s.size(), ' '); }
+std::string padded(const std::string& s) {
+    return s + std::string(cols - s.size(), ' ');
+}
 
 } // namespace
 
@@ -135,7 +137,7 @@ TEST_F(RenderTest, LayoutSwitchesColourTheWordAndTakeNoColumns) {
 }
 
 TEST_F(RenderTest, SearchMarkCoversItsBytesOrTheWholeRow) {
-    auto b = loaded("abcdef\x02gh\n");
+    auto b = loaded("abcdef\x02\x02gh\n");
     b->foundLine = 0;
     b->foundColumn = 2;
     b->foundLength = 3;
@@ -146,7 +148,7 @@ TEST_F(RenderTest, SearchMarkCoversItsBytesOrTheWholeRow) {
         EXPECT_EQ(r[i].a, expected[i]) << i;
 
     // A mark after a layout switch still lands on the right bytes.
-    b->foundColumn = 7;
+    b->foundColumn = 8;
     b->foundLength = 1;
     drawTextLine(*b, 0, 2);
     EXPECT_EQ(row(2)[6].a, selected); // "g"
@@ -195,13 +197,13 @@ TEST_F(RenderTest, HexRowsShowOffsetDigitsAndCharacters) {
     std::string r0 = "00000000 \xB3 41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50 \xB3 "
                      "ABCDEFGHIJKLMNOP";
     EXPECT_EQ(text(2), padded(r0));
-    std::string r1 = "00000010 \xB3 51 52 53 54" + std::string(4 * 12 - 1, ' ') + " \xB3 QRST";
+    std::string r1 = "00000010 \xB3 51 52 53 54" + std::string(40, ' ') + "\xB3 QRST";
     EXPECT_EQ(text(3), padded(r1));
     std::vector<Cell> r = row(3);
-    EXPECT_EQ(r[11].a, normal);    // 51
-    EXPECT_EQ(r[14].a, selected);  // 52
-    EXPECT_EQ(r[17].a, selected);  // 53
-    EXPECT_EQ(r[20].a, normal);    // 54
+    EXPECT_EQ(r[11].a, normal);              // 51
+    EXPECT_EQ(r[14].a, selected);            // 52
+    EXPECT_EQ(r[17].a, selected);            // 53
+    EXPECT_EQ(r[20].a, normal);              // 54
     EXPECT_EQ(r[r1.size() - 3].a, selected); // "R"
     EXPECT_EQ(text(4), padded(""));
 }

@@ -84,7 +84,7 @@ std::vector<int32_t> fields(const Settings& s) {
 } // namespace
 
 TEST(Settings, DefaultsAreTheBuiltInTable) {
-    std::vector<int32_t> expected = {0, 0, 7, 0, 0, 7, 0, 7, 3,  1, 0, 0, 0,
+    std::vector<int32_t> expected = {0, 0,  7, 0,  0, 7, 0, 7,  3, 1, 0, 0, 0,
                                      1, 15, 3, 10, 0, 0, 7, 15, 7, 7, 0, 0, 7};
     EXPECT_EQ(fields(Settings()), expected);
     EXPECT_EQ(sizeof(Settings), static_cast<size_t>(settingsFileSize));
@@ -151,10 +151,10 @@ TEST(Settings, OutOfRangeValuesKeepTheDefault) {
         int32_t value;
     };
     const Case cases[] = {
-        {8, 0},  {8, 21}, {8, -1}, {8, 0x7FFFFFFF}, // tab width
-        {12, 3}, {12, -1},                          // top-line layout
-        {2, 16}, {3, -1}, {25, 255},                // colours
-        {0, 2},  {9, -1}, {13, 7},                  // switches
+        {8, 0},  {8, 21},  {8, -1},   {8, 0x7FFFFFFF}, // tab width
+        {12, 3}, {12, -1},                             // top-line layout
+        {2, 16}, {3, -1},  {25, 255},                  // colours
+        {0, 2},  {9, -1},  {13, 7},                    // switches
     };
     const std::vector<int32_t> changed = fields(changedSettings());
     for (const Case& c : cases) {
