@@ -92,7 +92,9 @@ TEST_F(Buffers, SelectBufferListsTheFilesAndSwitches) {
     // The list opens where it was closed; Esc leaves it and redraws the file.
     term.sendKeys("B");
     ASSERT_TRUE(term.waitForText("Select Buffer")) << term.screenDump();
-    EXPECT_EQ(term.charAt(1, 3), U'\u25BA') << "cursor on the second entry\n" << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.charAt(1, 3) == U'\u25BA'; }))
+        << "cursor on the second entry\n"
+        << term.screenDump();
     term.sendKeys("Esc");
     EXPECT_TRUE(term.waitForRow(2, "beta file")) << term.screenDump();
     EXPECT_NE(term.row(1).find("b.txt"), std::string::npos) << term.screenDump();
