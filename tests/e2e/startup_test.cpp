@@ -3,6 +3,7 @@
 // hexadecimal view and of piped standard input.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ TEST(Startup, UsageScreenListsTheOptionsAndEndsWithStatus1) {
 }
 
 TEST(Startup, NothingToLoadEndsWithStatus1) {
+    // The viewer that ignores its piped input may end before the harness has
+    // written it all: the write must fail quietly, not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
     ViewerCopy vis;
     struct Case {
         const char* name;
