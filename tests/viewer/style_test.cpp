@@ -1,5 +1,7 @@
 #include "style.h"
 
+#include "globals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -351,10 +353,10 @@ TEST(NextTabStop, UsesTheStyleOrTheGlobalWidth) {
     EXPECT_EQ(nextTabStop(4, &s), 6);
     s.tabWidth = 0; // never divides by zero
     EXPECT_EQ(nextTabStop(4, &s), 5);
-    int width = 4;
-    globalTabWidth = &width;
+    const int saved = settings.tabWidth;
+    settings.tabWidth = 4;
     EXPECT_EQ(nextTabStop(5, nullptr), 8);
-    globalTabWidth = nullptr;
+    settings.tabWidth = saved;
 }
 
 TEST(LoadStyles, MissingFileIsNoError) {
