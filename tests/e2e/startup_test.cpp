@@ -211,3 +211,41 @@ TEST(Startup, HexadecimalViewOfAStyleShowsSixteenBytesARow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Startup, RawAndNoSyntaxSwitchOffTheNamedStyle) {
+    ViewerCopy vis;
+    vis.write("vis.set",
+              "Style Upper (.up)\n{\n  EXTERNALFILTER => tr a-z A-Z < %s\n}\n"
+              "Style Code (.code)\n{\n  RESERVEDCOLOR => YELLOW\n  RESERVED => int\n}\n");
+    std::string up = vis.write("a.up", "hello\n");
+    std::string code = vis.write("b.code", "int x\n");
+    struct Case {
+        std::vector<std::string> options;
+        const char* row2;
+    };
+    const Case cases[] = {
+        {{}, "HELLO"},
+        {{"-raw:upper"}, "hello"}, // style names ignore case
+        {{"-nosyntax", "CODE"}, "HELLO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no option" : c.options.front());
+        std::vector<std::string> argv{vis.exe()};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(up);
+        argv.push_back(code);
+        PtyTerminal term;
+        startViewer(term, argv);
+        EXPECT_TRUE(term.waitForRow(2, c.row2)) << term.screenDump();
+        term.sendKeys("2");
+        ASSERT_TRUE(term.waitForRow(2, "int x")) << term.screenDump();
+        bool syntax = c.options.empty() || c.options.front() != "-nosyntax";
+        EXPECT_EQ(term.fg(1, 2), syntax ? 14 : 7) << term.screenDump();
+        term.sendKeys("q");
+        ASSERT_TRUE(term.waitExit());
+    }
+}
+
+} // namespace
