@@ -1,0 +1,324 @@
+#include "console.h"
+
+#include "terminal.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Backend { none, memory, terminal };
+
+struct Console {
+    Backend backend = Backend::none;
+    int rows = 0;
+    int cols = 0;
+    std::vector<unsigned char> cells;
+    int attribute = 7;
+    int cursorX = 1;
+    int cursorY = 1;
+    int cursorShape = 2;
+    std::deque<int> pushedKeys;
+    int lastKey = 0;
+    // conPrintf wrote the last column; the next character starts a new row.
+    bool pendingWrap = false;
+
+    bool inside(int x, int y) const { return x >= 1 && y >= 1 && x <= cols && y <= rows; }
+    unsigned char* cell(int x, int y) { return &cells[2 * (size_t(y - 1) * cols + (x - 1))]; }
+    bool rectangleOk(int left, int top, int right, int bottom) const {
+        return backend != Backend::none && left <= right && top <= bottom && inside(left, top) &&
+               inside(right, bottom);
+    }
+    void reset(int r, int c) {
+        rows = r;
+        cols = c;
+        cells.assign(2 * size_t(r) * size_t(c), 0);
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 7;
+        }
+        attribute = 7;
+        cursorX = cursorY = 1;
+        cursorShape = 2;
+        pushedKeys.clear();
+        lastKey = 0;
+        pendingWrap = false;
+    }
+    CellScreen view() {
+        CellScreen s;
+        s.rows = rows;
+        s.cols = cols;
+        s.cells = cells.data();
+        s.cursorX = cursorX;
+        s.cursorY = cursorY;
+        s.cursorShape = cursorShape;
+        return s;
+    }
+    // Scrolls the whole screen up one row, the new bottom row blank in the
+    // current attribute.
+    void scrollUp() {
+        size_t rowBytes = 2 * size_t(cols);
+        std::memmove(cells.data(), cells.data() + rowBytes, rowBytes * (rows - 1));
+        for (int x = 1; x <= cols; ++x) {
+            cell(x, rows)[0] = ' ';
+            cell(x, rows)[1] = (unsigned char)attribute;
+        }
+    }
+};
+
+Console con;
+
+} // namespace
+
+int conMeasure(ConsoleInfo& info) {
+    int rows = 0, cols = 0;
+    if (!terminalMeasure(rows, cols))
+        return 0;
+    info.rows = rows;
+    info.cols = cols;
+    info.attribute = 7;
+    info.cursorX = info.cursorY = 1;
+    return 1;
+}
+
+int conOpenTerminal() {
+    if (con.backend == Backend::terminal)
+        return 1;
+    int rows = 0, cols = 0;
+    if (!terminalOpen(rows, cols))
+        return 0;
+    con.backend = Backend::terminal;
+    con.reset(rows, cols);
+    terminalSetCursorShape(con.cursorShape);
+    terminalInvalidate();
+    return 1;
+}
+
+void conOpenMemory(int rows, int cols) {
+    if (con.backend == Backend::terminal)
+        conClose(conExitPlain);
+    con.backend = Backend::memory;
+    con.reset(rows > 0 ? rows : 1, cols > 0 ? cols : 1);
+}
+
+void conClose(ConsoleExit mode) {
+    if (con.backend != Backend::terminal)
+        return;
+    CellScreen page = con.view();
+    terminalClose(mode, page);
+    con.backend = Backend::none;
+}
+
+int conIsTerminal() {
+    return con.backend == Backend::terminal;
+}
+
+void conQueryInfo(ConsoleInfo& info) {
+    info.rows = con.rows;
+    info.cols = con.cols;
+    info.attribute = con.attribute;
+    info.cursorX = con.cursorX;
+    info.cursorY = con.cursorY;
+}
+
+void conGotoXY(int x, int y) {
+    if (!con.inside(x, y))
+        return;
+    con.cursorX = x;
+    con.cursorY = y;
+    con.pendingWrap = false;
+}
+
+void conSetAttribute(int attribute) {
+    con.attribute = attribute & 0xFF;
+}
+void conSetForeground(int colour) {
+    con.attribute = (con.attribute & 0xF0) | (colour & 0x0F);
+}
+void conSetBackground(int colour) {
+    con.attribute = (con.attribute & 0x0F) | ((colour & 0x0F) << 4);
+}
+
+int conPutText(int left, int top, int right, int bottom, const unsigned char* cells) {
+    if (!con.rectangleOk(left, top, right, bottom) || !cells)
+        return 0;
+    size_t rowBytes = 2 * size_t(right - left + 1);
+    for (int y = top; y <= bottom; ++y, cells += rowBytes)
+        std::memcpy(con.cell(left, y), cells, rowBytes);
+    return 1;
+}
+
+int conGetText(int left, int top, int right, int bottom, unsigned char* cells) {
+    if (!con.rectangleOk(left, top, right, bottom) || !cells)
+        return 0;
+    size_t rowBytes = 2 * size_t(right - left + 1);
+    for (int y = top; y <= bottom; ++y, cells += rowBytes)
+        std::memcpy(cells, con.cell(left, y), rowBytes);
+    return 1;
+}
+
+int conMoveText(int left, int top, int right, int bottom, int destLeft, int destTop) {
+    if (!con.rectangleOk(left, top, right, bottom))
+        return 0;
+    int destRight = destLeft + (right - left), destBottom = destTop + (bottom - top);
+    if (!con.rectangleOk(destLeft, destTop, destRight, destBottom))
+        return 0;
+    size_t rowBytes = 2 * size_t(right - left + 1);
+    // Rows are copied away from the side the copy moves to, and memmove
+    // handles overlap within a row.
+    if (destTop <= top)
+        for (int y = top; y <= bottom; ++y)
+            std::memmove(con.cell(destLeft, destTop + (y - top)), con.cell(left, y), rowBytes);
+    else
+        for (int y = bottom; y >= top; --y)
+            std::memmove(con.cell(destLeft, destTop + (y - top)), con.cell(left, y), rowBytes);
+    return 1;
+}
+
+void conClearScreen() {
+    for (size_t i = 0; i < con.cells.size(); i += 2) {
+        con.cells[i] = ' ';
+        con.cells[i + 1] = (unsigned char)con.attribute;
+    }
+    con.cursorX = con.cursorY = 1;
+    con.pendingWrap = false;
+}
+
+void conSetCursorShape(int shape) {
+    if (shape < 0 || shape > 2)
+        return;
+    con.cursorShape = shape;
+    if (con.backend == Backend::terminal)
+        terminalSetCursorShape(shape);
+}
+
+int conCursorShape() {
+    return con.cursorShape;
+}
+
+void conFlush() {
+    if (con.backend == Backend::terminal)
+        terminalFlush(con.view());
+}
+
+int conWaitKey(int timeoutMs) {
+    if (con.backend == Backend::memory)
+        return con.pushedKeys.empty() ? 0 : 1;
+    if (con.backend == Backend::terminal)
+        return terminalWaitKey(timeoutMs);
+    return 0;
+}
+
+int conReadKey() {
+    int key = 0;
+    if (con.backend == Backend::memory) {
+        if (!con.pushedKeys.empty()) {
+            key = con.pushedKeys.front();
+            con.pushedKeys.pop_front();
+        }
+    } else if (con.backend == Backend::terminal) {
+        key = terminalReadKey();
+    }
+    con.lastKey = key;
+    return key;
+}
+
+void conPushKey(int key) {
+    con.pushedKeys.push_back(key);
+}
+
+int conLastKeyShift() {
+    return con.lastKey >= 'A' && con.lastKey <= 'Z';
+}
+
+int conLastKeyCtrl() {
+    int k = con.lastKey;
+    return k >= 1 && k <= 26 && k != 8 && k != 9 && k != 13;
+}
+
+void conBeep() {
+    if (con.backend == Backend::terminal)
+        terminalBeep();
+}
+
+void conPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    conVPrintf(format, args);
+    va_end(args);
+}
+
+void conVPrintf(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return;
+    std::vector<char> text(size_t(n) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+
+    if (con.backend == Backend::none) {
+        // Outside the screen the texts' "\r\n" line ends become plain lines.
+        std::string out;
+        out.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
+                continue;
+            out += text[i];
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    auto newLine = [] {
+        if (con.cursorY < con.rows)
+            ++con.cursorY;
+        else
+            con.scrollUp();
+    };
+    for (int i = 0; i < n; ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (c == '\r' || c == '\n' || c == '\b' || c == '\a') {
+            con.pendingWrap = false;
+            if (c == '\r')
+                con.cursorX = 1;
+            else if (c == '\n')
+                newLine();
+            else if (c == '\b' && con.cursorX > 1)
+                --con.cursorX;
+            else if (c == '\a')
+                conBeep();
+            continue;
+        }
+        if (con.pendingWrap) {
+            con.pendingWrap = false;
+            con.cursorX = 1;
+            newLine();
+        }
+        unsigned char* p = con.cell(con.cursorX, con.cursorY);
+        p[0] = c;
+        p[1] = (unsigned char)con.attribute;
+        // Writing the last column leaves the cursor there until the next
+        // character wraps, as a terminal does.
+        if (con.cursorX == con.cols)
+            con.pendingWrap = true;
+        else
+            ++con.cursorX;
+    }
+}
+
+void conSuspend() {
+    if (con.backend == Backend::terminal)
+        terminalSuspend();
+}
+
+void conResume() {
+    if (con.backend != Backend::terminal)
+        return;
+    terminalResume();
+    terminalFlush(con.view());
+}

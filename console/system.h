@@ -1,0 +1,73 @@
+// Process and system services of the programs: the few calls of the
+// operating system that the viewer and the installer need beyond the
+// screen. Each is small and reports failure by its result, never by an
+// exception. None of them takes the screen lock; sysRunCommand hands the
+// terminal over and must be called without holding it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The running program's own path (/proc/self/exe, symbolic links resolved);
+// empty when it cannot be read.
+std::string sysExecutablePath();
+
+// 1 when the file descriptor is a terminal, else 0.
+int sysIsTerminal(int fd);
+
+struct SysFileStatus {
+    bool exists = false; // stat succeeded (symbolic links followed)
+    bool isDirectory = false;
+    bool isRegular = false;
+    std::int64_t size = 0;  // bytes; 64-bit, files over 4 GiB included
+    std::int64_t mtime = 0; // last modification, seconds since 1970 (UTC)
+};
+
+// Fills status for path. Returns 1, or 0 (status.exists false) when the
+// path does not exist or cannot be reached.
+int sysStat(const char* path, SysFileStatus& status);
+
+// Runs a command line through /bin/sh -c in the foreground and waits for
+// it. While the terminal backend is open it is handed to the command
+// (conSuspend) and taken back afterwards (conResume, the screen redrawn).
+// The viewer ignores Ctrl-C and Ctrl-\ meanwhile, as system() does.
+// Returns the command's exit status (0..255), 128 + the signal number when a
+// signal ended it, or -1 when it could not be started. The command line is
+// taken as it stands: callers quote what must stay one word.
+int sysRunCommand(const char* commandLine);
+
+// Starts a command line through /bin/sh -c with its standard output coming
+// into the returned stream (read it in binary); its standard input and
+// error are the program's own. Null when it cannot be started.
+FILE* sysOpenPipe(const char* commandLine);
+// Closes a stream of sysOpenPipe and waits for the command; returns its
+// status as sysRunCommand does, -1 for a stream that is not such a pipe.
+int sysClosePipe(FILE* pipe);
+
+// Reads the file descriptor to its end, appending to buffer (which grows
+// as needed). Returns 1, or 0 on a read error; what was read stays in
+// buffer either way.
+int sysReadAll(int fd, std::vector<char>& buffer);
+
+// Makes standard input the terminal (/dev/tty), after a redirected input
+// was read. Returns 1, or 0 when there is no terminal (stdin unchanged).
+int sysReopenStdinOnTerminal();
+
+// The current time in seconds since 1970 (UTC).
+std::int64_t sysNow();
+
+struct SysLocalTime {
+    int year;    // e.g. 2026
+    int month;   // 1..12
+    int day;     // 1..31
+    int hour;    // 0..23
+    int minute;  // 0..59
+    int second;  // 0..60
+    int weekday; // 0 Sunday .. 6 Saturday
+};
+
+// A time (seconds since 1970) in the local time zone. Returns 1, or 0 when
+// it cannot be converted.
+int sysLocalTime(std::int64_t time, SysLocalTime& local);

@@ -1,0 +1,572 @@
+#include "terminal.h"
+
+#include "cp437.h"
+#include "keydecode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// What one terminal cell shows: character byte | attribute << 8; unknown
+// marks a cell whose contents on the terminal we do not know.
+constexpr unsigned unknown = 0xFFFFFFFFu;
+
+struct Terminal {
+    bool open = false;
+    bool suspended = false;
+    SCREEN* screen = nullptr;
+    FILE* tty = nullptr;
+    int fd = -1;
+    struct termios savedModes {};
+    bool utf8 = false;
+    int colours = 0; // 16, 8 or 0 (monochrome)
+    int cursorShape = 2;
+    int rows = 0; // the terminal's present size
+    int cols = 0;
+    std::vector<unsigned> shown;
+    KeyDecoder decoder;
+    std::deque<int> keys;
+};
+
+Terminal drv;
+
+// Shared with the signal handlers and conWaitKey, which take no lock.
+std::atomic<int> queuedKeys{0};
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t restoreOnSignal = 0;
+volatile sig_atomic_t signalFd = -1;
+// The bytes that take the terminal out of the viewer's modes (leave the
+// alternate screen, show the cursor, plain attributes, keypad off), made
+// when the terminal is opened so that a signal handler only writes them.
+char restoreBytes[256];
+volatile sig_atomic_t restoreLength = 0;
+struct termios signalModes;
+
+const int fatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction previousActions[4];
+struct sigaction previousWinch;
+bool handlersInstalled = false;
+bool atexitRegistered = false;
+
+void onFatalSignal(int sig) {
+    if (restoreOnSignal && signalFd >= 0) {
+        ssize_t ignored = write(signalFd, restoreBytes, size_t(restoreLength));
+        (void)ignored;
+        tcsetattr(signalFd, TCSANOW, &signalModes);
+    }
+    // The handler was installed with SA_RESETHAND: this ends the process
+    // with the signal's default action once the handler returns.
+    raise(sig);
+}
+
+void onResize(int) {
+    resized = 1;
+}
+
+void installHandlers() {
+    if (handlersInstalled)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        struct sigaction old {};
+        sigaction(fatalSignals[i], nullptr, &old);
+        previousActions[i] = old;
+        // A signal the caller chose to ignore (nohup) stays ignored.
+        if (old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = onFatalSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(fatalSignals[i], &sa, nullptr);
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onResize;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, &previousWinch);
+    handlersInstalled = true;
+}
+
+void removeHandlers() {
+    if (!handlersInstalled)
+        return;
+    for (int i = 0; i < 4; ++i)
+        sigaction(fatalSignals[i], &previousActions[i], nullptr);
+    sigaction(SIGWINCH, &previousWinch, nullptr);
+    handlersInstalled = false;
+}
+
+void appendCapability(std::string& out, const char* name) {
+    char* s = tigetstr(name);
+    if (s && s != (char*)-1)
+        out += s;
+}
+
+const char* capability(const char* name) {
+    char* s = tigetstr(name);
+    return s && s != (char*)-1 ? s : nullptr;
+}
+
+void prepareSignalRestore() {
+    std::string bytes;
+    appendCapability(bytes, "sgr0");
+    appendCapability(bytes, "cnorm");
+    appendCapability(bytes, "rmkx");
+    appendCapability(bytes, "rmcup");
+    if (bytes.size() >= sizeof restoreBytes)
+        bytes.resize(sizeof restoreBytes - 1);
+    std::memcpy(restoreBytes, bytes.data(), bytes.size());
+    restoreLength = sig_atomic_t(bytes.size());
+    signalModes = drv.savedModes;
+    signalFd = drv.fd;
+}
+
+bool querySize(int fd, int& rows, int& cols) {
+    struct winsize ws {};
+    if (ioctl(fd, TIOCGWINSZ, &ws) != 0)
+        return false;
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+    if (rows <= 0 || cols <= 0) {
+        // A terminal that reports no size (a serial line): the classic one.
+        rows = 24;
+        cols = 80;
+    }
+    return true;
+}
+
+// CGA colour order to the terminal's ANSI order: blue and red, cyan and
+// brown swap places.
+int ansiColour(int cga) {
+    static const int dark[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return dark[cga & 7] + (cga & 8);
+}
+
+void initColours() {
+    drv.colours = 0;
+    if (!has_colors() || start_color() == ERR)
+        return;
+    // Pair 0 stands for white on black, so that pair numbers are
+    // (fg ^ 7) + n * bg for every fg, bg.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+        drv.colours = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        drv.colours = 8;
+    else
+        return;
+    int n = drv.colours;
+    for (int bg = 0; bg < n; ++bg)
+        for (int fg = 0; fg < n; ++fg) {
+            int pair = (fg ^ 7) + n * bg;
+            if (pair)
+                init_pair(short(pair), short(ansiColour(fg)), short(ansiColour(bg)));
+        }
+}
+
+// The ncurses attributes and colour pair of a cell attribute. The blink
+// bit is the top bit of the background: it shows as a bright background.
+void cellStyle(int attribute, attr_t& attrs, short& pair) {
+    int fg = attribute & 15, bg = (attribute >> 4) & 15;
+    attrs = A_NORMAL;
+    pair = 0;
+    switch (drv.colours) {
+    case 16:
+        pair = short((fg ^ 7) + 16 * bg);
+        break;
+    case 8:
+        pair = short(((fg & 7) ^ 7) + 8 * (bg & 7));
+        if (fg & 8)
+            attrs |= A_BOLD;
+        break;
+    default:
+        if (bg)
+            attrs |= A_REVERSE;
+        if (fg & 8)
+            attrs |= A_BOLD;
+        break;
+    }
+}
+
+void drawCell(int y, int x, unsigned char c, int attribute) {
+    attr_t attrs;
+    short pair;
+    cellStyle(attribute, attrs, pair);
+    if (drv.utf8) {
+        wchar_t text[2] = {wchar_t(cp437ToUnicode(c)), 0};
+        cchar_t cell;
+        setcchar(&cell, text, attrs, pair, nullptr);
+        mvwadd_wch(stdscr, y, x, &cell);
+        return;
+    }
+    chtype ch = (unsigned char)cp437Ascii(c);
+    if (char letter = cp437Acs(c))
+        if (chtype line = NCURSES_ACS(letter))
+            ch = line;
+    mvwaddch(stdscr, y, x, ch | attrs | COLOR_PAIR(pair));
+}
+
+void resetShown() {
+    drv.shown.assign(size_t(drv.rows) * size_t(drv.cols), unknown);
+}
+
+// Takes a new terminal size over: ncurses resizes its windows, and the
+// whole screen is drawn again.
+void applyResize() {
+    resized = 0;
+    int rows = 0, cols = 0;
+    if (!querySize(drv.fd, rows, cols))
+        return;
+    if (rows != drv.rows || cols != drv.cols) {
+        resizeterm(rows, cols);
+        drv.rows = rows;
+        drv.cols = cols;
+    }
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    resetShown();
+}
+
+void bindExtendedKeys() {
+    for (const ExtendedKeyName* k = extendedKeyNames(); k->name; ++k) {
+        const char* s = capability(k->name);
+        if (!s)
+            continue;
+        int code = key_defined(s);
+        if (code > 0)
+            drv.decoder.bind(code, k->key);
+    }
+}
+
+void putUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+// The sequence that selects a cell attribute on the normal screen, from the
+// terminal's description.
+std::string selectAttribute(int attribute) {
+    std::string out;
+    appendCapability(out, "sgr0");
+    int fg = attribute & 15, bg = (attribute >> 4) & 15;
+    const char* setaf = capability("setaf");
+    const char* setab = capability("setab");
+    if (drv.colours && setaf && setab) {
+        if (drv.colours == 8) {
+            if (fg & 8)
+                appendCapability(out, "bold");
+            fg &= 7;
+            bg &= 7;
+        }
+        out += tiparm(setaf, ansiColour(fg));
+        out += tiparm(setab, ansiColour(bg));
+    } else if (bg) {
+        appendCapability(out, "rev");
+    }
+    return out;
+}
+
+std::string moveTo(int row0, int col0) {
+    const char* cup = capability("cup");
+    return cup ? std::string(tiparm(cup, row0, col0)) : std::string();
+}
+
+// The last page on the normal screen: rows 1..rows-1 with their colours,
+// the bottom row blank in white on black, the cursor at column 1 of row
+// rows-1.
+std::string pageBytes(const CellScreen& s) {
+    std::string out;
+    int rows = std::min(s.rows, drv.rows), cols = std::min(s.cols, drv.cols);
+    if (rows < 1 || !s.cells)
+        return out;
+    for (int y = 0; y < rows - 1; ++y) {
+        out += moveTo(y, 0);
+        int current = -1;
+        for (int x = 0; x < cols; ++x) {
+            const unsigned char* cell = s.cells + 2 * (size_t(y) * s.cols + x);
+            if (cell[1] != current) {
+                current = cell[1];
+                out += selectAttribute(current);
+            }
+            if (drv.utf8)
+                putUtf8(out, cp437ToUnicode(cell[0]));
+            else
+                out += cp437Ascii(cell[0]);
+        }
+    }
+    out += moveTo(rows - 1, 0);
+    out += selectAttribute(7);
+    appendCapability(out, "el");
+    appendCapability(out, "sgr0");
+    out += moveTo(rows - 2 >= 0 ? rows - 2 : 0, 0);
+    return out;
+}
+
+std::string clearBytes() {
+    std::string out = selectAttribute(7);
+    appendCapability(out, "clear");
+    appendCapability(out, "sgr0");
+    return out;
+}
+
+void closeAtExit() {
+    if (drv.open)
+        terminalClose(conExitPlain, CellScreen{});
+}
+
+} // namespace
+
+bool terminalMeasure(int& rows, int& cols) {
+    if (drv.open) {
+        rows = drv.rows;
+        cols = drv.cols;
+        return true;
+    }
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = querySize(fd, rows, cols);
+    ::close(fd);
+    return ok;
+}
+
+bool terminalOpen(int& rows, int& cols) {
+    if (drv.open)
+        return false;
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    drv.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FILE* tty = fdopen(fd, "r+");
+    if (!tty) {
+        ::close(fd);
+        return false;
+    }
+    struct termios modes {};
+    if (tcgetattr(fd, &modes) != 0) {
+        std::fclose(tty);
+        return false;
+    }
+    // Ours go in first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
+    installHandlers();
+    SCREEN* screen = newterm(nullptr, tty, tty);
+    if (!screen) {
+        removeHandlers();
+        std::fclose(tty);
+        return false;
+    }
+    set_term(screen);
+    drv.screen = screen;
+    drv.tty = tty;
+    drv.fd = fd;
+    drv.savedModes = modes;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    set_escdelay(25);
+    initColours();
+    drv.decoder = KeyDecoder();
+    bindExtendedKeys();
+    drv.keys.clear();
+    queuedKeys = 0;
+    drv.rows = LINES;
+    drv.cols = COLS;
+    resetShown();
+    prepareSignalRestore();
+    restoreOnSignal = 1;
+    drv.open = true;
+    drv.suspended = false;
+    if (!atexitRegistered) {
+        std::atexit(closeAtExit);
+        atexitRegistered = true;
+    }
+    rows = drv.rows;
+    cols = drv.cols;
+    return true;
+}
+
+bool terminalIsOpen() {
+    return drv.open;
+}
+
+void terminalClose(ConsoleExit mode, const CellScreen& screen) {
+    if (!drv.open)
+        return;
+    restoreOnSignal = 0;
+    if (!drv.suspended) {
+        curs_set(1);
+        endwin();
+    }
+    std::string after;
+    if (mode == conExitShowPage)
+        after = pageBytes(screen);
+    else if (mode == conExitClear)
+        after = clearBytes();
+    if (!after.empty())
+        std::fwrite(after.data(), 1, after.size(), drv.tty);
+    std::fflush(drv.tty);
+    tcsetattr(drv.fd, TCSADRAIN, &drv.savedModes);
+    delscreen(drv.screen);
+    std::fclose(drv.tty);
+    removeHandlers();
+    drv.screen = nullptr;
+    drv.tty = nullptr;
+    drv.fd = -1;
+    signalFd = -1;
+    drv.open = false;
+    drv.suspended = false;
+    drv.keys.clear();
+    queuedKeys = 0;
+}
+
+void terminalInvalidate() {
+    if (drv.open)
+        resetShown();
+}
+
+void terminalFlush(const CellScreen& s) {
+    if (!drv.open || drv.suspended)
+        return;
+    if (resized)
+        applyResize();
+    int rows = std::min(s.rows, drv.rows), cols = std::min(s.cols, drv.cols);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const unsigned char* cell = s.cells + 2 * (size_t(y) * s.cols + x);
+            unsigned v = cell[0] | unsigned(cell[1]) << 8;
+            unsigned& seen = drv.shown[size_t(y) * drv.cols + x];
+            if (seen == v)
+                continue;
+            drawCell(y, x, cell[0], cell[1]);
+            seen = v;
+        }
+    int cx = std::min(s.cursorX, drv.cols) - 1, cy = std::min(s.cursorY, drv.rows) - 1;
+    if (cx >= 0 && cy >= 0)
+        wmove(stdscr, cy, cx);
+    wrefresh(stdscr);
+}
+
+void terminalSetCursorShape(int shape) {
+    drv.cursorShape = shape;
+    if (!drv.open || drv.suspended)
+        return;
+    if (shape == 0)
+        curs_set(0);
+    else if (shape == 1 && curs_set(2) != ERR)
+        ;
+    else
+        curs_set(1);
+}
+
+int terminalWaitKey(int timeoutMs) {
+    if (queuedKeys > 0)
+        return 1;
+    int fd = signalFd;
+    if (fd < 0)
+        return 0;
+    struct pollfd p {};
+    p.fd = fd;
+    p.events = POLLIN;
+    int n = poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    return n > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) ? 1 : 0;
+}
+
+int terminalReadKey() {
+    if (!drv.open)
+        return 0;
+    while (drv.keys.empty()) {
+        wtimeout(stdscr, -1);
+        int c = wgetch(stdscr);
+        if (c == ERR) {
+            // The terminal is gone (hang-up): nothing more will come.
+            if (errno != EINTR) {
+                struct pollfd p {};
+                p.fd = drv.fd;
+                p.events = POLLIN;
+                if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)))
+                    return 0;
+            }
+            continue;
+        }
+        // Everything that came with it makes one burst, so that Esc and the
+        // key after it are seen together.
+        std::vector<int> burst{c};
+        wtimeout(stdscr, 0);
+        while (burst.size() < 256) {
+            int more = wgetch(stdscr);
+            if (more == ERR)
+                break;
+            burst.push_back(more);
+        }
+        for (int key : drv.decoder.decode(burst))
+            drv.keys.push_back(key);
+        queuedKeys = int(drv.keys.size());
+    }
+    int key = drv.keys.front();
+    drv.keys.pop_front();
+    queuedKeys = int(drv.keys.size());
+    return key;
+}
+
+void terminalBeep() {
+    if (drv.open && !drv.suspended)
+        beep();
+}
+
+void terminalSuspend() {
+    if (!drv.open || drv.suspended)
+        return;
+    def_prog_mode();
+    curs_set(1);
+    endwin();
+    restoreOnSignal = 0;
+    drv.suspended = true;
+}
+
+void terminalResume() {
+    if (!drv.open || !drv.suspended)
+        return;
+    reset_prog_mode();
+    drv.suspended = false;
+    restoreOnSignal = 1;
+    // The program may have left anything on the screen, and the terminal
+    // may have changed its size meanwhile.
+    resized = 1;
+    applyResize();
+    terminalSetCursorShape(drv.cursorShape);
+    wrefresh(stdscr);
+}

@@ -1,0 +1,39 @@
+// The terminal driver behind the console: ncursesw on /dev/tty. Internal to
+// the console library; console.cpp owns the cells and calls these under the
+// caller's screen lock (conWaitKey excepted, see terminalWaitKey).
+#pragma once
+
+#include "console.h"
+
+// The cells the console keeps (row after row, char then attribute) and the
+// cursor; the driver reads them to draw.
+struct CellScreen {
+    int rows = 0;
+    int cols = 0;
+    unsigned char* cells = nullptr; // 2 * rows * cols bytes
+    int cursorX = 1;
+    int cursorY = 1;
+    int cursorShape = 2;
+};
+
+// Terminal size from the size query on /dev/tty; false without a terminal.
+bool terminalMeasure(int& rows, int& cols);
+// Takes the terminal over; false with nothing changed when it cannot.
+bool terminalOpen(int& rows, int& cols);
+// Gives it back as mode says; screen is the last page for conExitShowPage.
+void terminalClose(ConsoleExit mode, const CellScreen& screen);
+bool terminalIsOpen();
+// Pushes the changed cells and the cursor; clipped to the terminal's
+// present size.
+void terminalFlush(const CellScreen& screen);
+// Forgets what the terminal shows, so the next flush draws every cell.
+void terminalInvalidate();
+void terminalSetCursorShape(int shape);
+// Waits for input without touching ncurses (poll on the terminal);
+// 1 when a key can be read.
+int terminalWaitKey(int timeoutMs);
+// The next key in the viewer's codes, waiting for one.
+int terminalReadKey();
+void terminalBeep();
+void terminalSuspend();
+void terminalResume();

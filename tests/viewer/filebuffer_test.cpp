@@ -1,0 +1,386 @@
+#include "filebuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "console.h"
+#include "globals.h"
+#include "video.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileBufferTest : public testing::Test {
+protected:
+    void SetUp() override {
+        conOpenMemory(25, 80);
+        screenInfo.rows = 25;
+        screenInfo.cols = 80;
+        globalWordBreak = 0;
+        dir = fs::temp_directory_path() / ("vis_filebuffer_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        globalWordBreak = 0;
+        beforeFileRead = nullptr;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string path = (dir / name).string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+
+    // A buffer on the file as its directory entry described it (size given).
+    std::unique_ptr<FileBuffer> bufferOn(const std::string& path, int64_t size) {
+        fs::path p(path);
+        return std::make_unique<FileBuffer>(new FileInfo(
+            p.parent_path().c_str(), p.filename().c_str(), path.c_str(), size, Time(), Date(), 0));
+    }
+
+    std::unique_ptr<FileBuffer> loaded(const std::string& bytes) {
+        std::string path = write("file", bytes);
+        auto buffer = bufferOn(path, static_cast<int64_t>(bytes.size()));
+        buffer->load();
+        return buffer;
+    }
+
+    // The message line as text.
+    static std::string messageLine() {
+        unsigned char cells[2 * 80];
+        conGetText(1, 25, 80, 25, cells);
+        std::string text;
+        for (int i = 0; i < 80; i++)
+            text += static_cast<char>(cells[2 * i]);
+        return text;
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::string> lineTexts(const FileBuffer& b) {
+    std::vector<std::string> out;
+    for (int64_t i = 0; i < b.lineCount; i++)
+        out.push_back(b.lines[i].text);
+    return out;
+}
+
+std::vector<int> lineStates(const FileBuffer& b) {
+    std::vector<int> out;
+    for (int64_t i = 0; i < b.lineCount; i++)
+        out.push_back(b.lines[i].state);
+    return out;
+}
+
+// A plain transcription of the two passes, byte by byte, to hold the fast
+// scanning paths against.
+struct Model {
+    std::vector<std::string> lines;
+    std::vector<int> states;
+    int binary = 0;
+};
+
+bool isLayout(unsigned char b) {
+    return (b & 0x7F) == 2 || (b & 0x7F) == 19;
+}
+
+bool modelBreaks(const std::string& s, size_t i, int64_t column, int width) {
+    size_t j = i + 1;
+    while (j < s.size()) {
+        unsigned char m = s[j] & 0x7F;
+        if (m == 0 || m == ' ' || m == 13 || m == 10 || m == 2 || m == 19)
+            break;
+        j++;
+    }
+    return column + static_cast<int64_t>(j - i - 1) >= width;
+}
+
+Model model(const std::string& s, bool wordBreak, int width) {
+    Model out;
+    size_t n = s.size();
+    int64_t count = 0, column = 0;
+    auto endsAt = [&](size_t i, unsigned char b) {
+        return b == 0 || b == 10 || b == 13 ||
+               (wordBreak && b == ' ' && modelBreaks(s, i, column, width));
+    };
+    for (size_t i = 0; i < n; i++) {
+        unsigned char b = s[i];
+        if (!endsAt(i, b)) {
+            column += !isLayout(b);
+            continue;
+        }
+        if (b == 0)
+            out.binary = 1;
+        if (b == 13 && i + 1 < n && s[i + 1] == 10)
+            i++;
+        count++;
+        column = 1;
+    }
+    bool unterminated = !out.binary && n > 0 && s[n - 1] != 13 && s[n - 1] != 10;
+    if (unterminated || n == 0)
+        count++;
+
+    std::string patched = s + '\0';
+    std::vector<size_t> starts = {0};
+    out.states = {0};
+    int bold = 0, underline = 0;
+    column = 0;
+    for (size_t i = 0; i < n + (unterminated ? 1 : 0); i++) {
+        unsigned char b = patched[i];
+        if (!out.binary) {
+            bold ^= (b & 0x7F) == 2;
+            underline ^= (b & 0x7F) == 19;
+        }
+        if (!endsAt(i, b)) {
+            column += !isLayout(b);
+            continue;
+        }
+        patched[i] = 0;
+        if (b == 13 && i + 1 < n && s[i + 1] == 10)
+            i++;
+        if (static_cast<int64_t>(starts.size()) < count) {
+            starts.push_back(std::min(i + 1, n));
+            out.states.push_back(bold && underline ? 3 : underline ? 2 : bold ? 1 : 0);
+        }
+        column = 1;
+    }
+    for (size_t start : starts)
+        out.lines.push_back(patched.c_str() + start);
+    return out;
+}
+
+} // namespace
+
+TEST_F(FileBufferTest, LineEndsAndFinalLines) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+        int binary;
+    };
+    const Case cases[] = {
+        {"", {""}, 0},
+        {"a\nb", {"a", "b"}, 0},
+        {"a\n", {"a"}, 0},
+        {"a\r\nb\r\n", {"a", "b"}, 0},
+        {"a\r\rb", {"a", "", "b"}, 0},
+        {"a\rb", {"a", "b"}, 0},
+        {"a\r", {"a"}, 0},
+        {"\n\n", {"", ""}, 0},
+        {"\r\n\r\n", {"", ""}, 0},
+        {"a\n\rb", {"a", "", "b"}, 0},
+        {std::string("a\0b\ncd", 6), {"a", "b"}, 1},
+        {std::string("\0", 1), {""}, 1},
+        {std::string("x\0", 2), {"x"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        auto b = loaded(c.bytes);
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(lineTexts(*b), c.lines);
+        EXPECT_EQ(b->binary, c.binary);
+        EXPECT_EQ(b->info->size, static_cast<int64_t>(c.bytes.size()));
+    }
+}
+
+TEST_F(FileBufferTest, RestoreAndTerminatePatchOnlyTheLineEnds) {
+    const std::string bytes = "one\r\ntwo\rthree\nfour";
+    auto b = loaded(bytes);
+    ASSERT_EQ(b->lineCount, 4);
+    b->restoreLineEnds();
+    EXPECT_EQ(std::string(b->contents, bytes.size()), bytes);
+    EXPECT_EQ(b->contents[bytes.size()], 0);
+    b->terminateLines();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(b->lines[0].savedChar, '\r');
+    EXPECT_EQ(b->lines[1].savedChar, '\r');
+    EXPECT_EQ(b->lines[2].savedChar, '\n');
+    EXPECT_EQ(b->lines[3].end, nullptr);
+}
+
+TEST_F(FileBufferTest, LayoutSwitchesSetTheStatesOfFollowingLines) {
+    // 2 switches bold, 19 underline, with or without bit 7.
+    auto b = loaded("x\x02 bold\nstill\x13\nboth\x82\nunder\x93\nplain");
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, 1, 3, 2, 0}));
+    EXPECT_EQ(b->binary, 0);
+}
+
+TEST_F(FileBufferTest, BinaryBufferRecordsNoLayoutStates) {
+    auto b = loaded(std::string("\x02\n\0a\nb", 6));
+    EXPECT_EQ(b->binary, 1);
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"\x02", "", "a"}));
+}
+
+TEST_F(FileBufferTest, WordBreakCutsAtTheBlankBeforeAWordThatWouldReachTheEdge) {
+    std::string words;
+    for (int i = 0; i < 20; i++)
+        words += std::string(10, static_cast<char>('a' + i)) + (i < 19 ? " " : "");
+    globalWordBreak = 1;
+    auto b = loaded(words + "\n");
+    // The first line starts at column 0, the later ones at column 1: both fit
+    // seven words before the eighth would reach column 80.
+    std::vector<std::string> lines = lineTexts(*b);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], words.substr(0, 76));
+    EXPECT_EQ(lines[1], words.substr(77, 76));
+    EXPECT_EQ(lines[2], words.substr(154));
+    EXPECT_EQ(b->lines[0].savedChar, ' ');
+    b->restoreLineEnds();
+    EXPECT_EQ(std::string(b->contents), words + "\n");
+
+    globalWordBreak = 0;
+    b->analyse();
+    EXPECT_EQ(b->lineCount, 1);
+    EXPECT_EQ(std::string(b->lines[0].text), words);
+}
+
+TEST_F(FileBufferTest, LongLinesStayWhole) {
+    std::string line(100000, 'x');
+    auto b = loaded(line + "\n" + line);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{line, line}));
+}
+
+// Random texts of the bytes that matter, long enough to cross the scanner's
+// 16-byte steps, against the byte-by-byte model, with and without word break.
+TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
+    const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
+                             2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
+                             char(0x8A), char(0x8D), char(0x80), char(0xA0)};
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; round++) {
+        std::string s;
+        size_t length = random() % 300;
+        bool rare = round % 2; // half of the texts mostly letters, long lines
+        for (size_t i = 0; i < length; i++)
+            s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
+        for (int wordBreak = 0; wordBreak < 2; wordBreak++) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " word break " << wordBreak
+                                            << " text " << testing::PrintToString(s));
+            globalWordBreak = wordBreak;
+            auto b = loaded(s);
+            Model m = model(s, wordBreak, 80);
+            ASSERT_EQ(b->binary, m.binary);
+            ASSERT_EQ(lineTexts(*b), m.lines);
+            ASSERT_EQ(lineStates(*b), m.states);
+            b->restoreLineEnds();
+            ASSERT_EQ(std::string(b->contents, s.size()), s);
+        }
+    }
+}
+
+TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
+    std::string path = write("shrinking", "first line\nsecond line\n");
+    auto b = bufferOn(path, 23);
+    beforeFileRead = [](const FileInfo& info) {
+        fs::resize_file(info.fullName.operator const char*(), 11);
+    };
+    b->load();
+    ASSERT_NE(b->contents, nullptr);
+    EXPECT_EQ(b->info->size, 11);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
+    EXPECT_EQ(b->hexRowCount(), 1);
+}
+
+TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::string missing = (dir / "missing").string();
+    const std::string directory = (dir / "sub").string();
+    fs::create_directories(directory);
+    const Case cases[] = {
+        {missing, "** " + missing + ": No such file or directory **"},
+        {directory, "** " + directory + ": Is a directory **"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto b = bufferOn(c.path, 4096);
+        b->load();
+        EXPECT_EQ(b->contents, nullptr);
+        EXPECT_EQ(b->lines, nullptr);
+        EXPECT_EQ(b->lineCount, 0);
+        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(FileBufferTest, PermissionDeniedNamesTheSystemText) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    std::string path = write("secret", "x");
+    fs::permissions(path, fs::perms::none);
+    auto b = bufferOn(path, 1);
+    b->load();
+    EXPECT_EQ(b->contents, nullptr);
+    std::string expected = "** " + path + ": Permission denied **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+}
+
+TEST_F(FileBufferTest, ChangeOnDiskIsNoticedAndReloaded) {
+    std::string path = write("changing", "one\n");
+    auto b = bufferOn(path, 4);
+    b->load();
+    EXPECT_EQ(b->changed, 0);
+    EXPECT_EQ(b->hasChanged(), 0);
+
+    write("changing", "one\ntwo\nthree\n");
+    EXPECT_EQ(b->hasChanged(), 1);
+    EXPECT_EQ(b->info->size, 14);
+    EXPECT_EQ(b->hasChanged(), 1); // stays set until read again
+    b->load();
+    EXPECT_EQ(b->changed, 0);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three"}));
+
+    fs::remove(path);
+    EXPECT_EQ(b->hasChanged(), 0); // a file that has gone leaves everything alone
+    EXPECT_EQ(b->info->size, 14);
+}
+
+TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {
+    auto b = loaded("text\n");
+    b->unload(0);
+    EXPECT_NE(b->contents, nullptr);
+    b->unload(1);
+    EXPECT_EQ(b->contents, nullptr);
+    EXPECT_EQ(b->lines, nullptr);
+    EXPECT_EQ(b->lineCount, 0);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"text"}));
+    b->info->piped = 1;
+    b->unload(1);
+    EXPECT_NE(b->contents, nullptr);
+}
+
+TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
+    for (size_t size : {size_t(0), size_t(3000), size_t(64 * 1024), size_t(1000003)}) {
+        SCOPED_TRACE(size);
+        std::string bytes;
+        for (size_t i = 0; i < size; i++)
+            bytes += i % 61 == 60 ? '\n' : static_cast<char>('a' + i % 26);
+        std::string path = write("stdin", bytes);
+        ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+        std::unique_ptr<FileBuffer> b(newStdinBuffer());
+        EXPECT_EQ(b->info->piped, 1);
+        EXPECT_EQ(std::string(b->info->name), "<stdin>");
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(b->info->size, static_cast<int64_t>(size));
+        b->restoreLineEnds();
+        EXPECT_EQ(std::memcmp(b->contents, bytes.data(), size), 0);
+        b->unload(1); // piped: kept
+        EXPECT_NE(b->contents, nullptr);
+    }
+}

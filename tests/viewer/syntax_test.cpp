@@ -1,0 +1,272 @@
+#include "syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Colours as letters, so that a line's colouring reads as a string:
+// c comment, s string, r reserved, p preprocessor, n number, i identifier,
+// y symbol, . the line's plain colour.
+const char* const cStyle = "Style C (.c .h) {\n"
+                           " FOREGNDCOLOR => LIGHTGRAY\n"
+                           " COMMENTCOLOR => GREEN\n STRINGCOLOR => CYAN\n"
+                           " RESERVEDCOLOR => WHITE\n PREPROCESSORCOLOR => MAGENTA\n"
+                           " NUMBERCOLOR => RED\n IDENTCOLOR => YELLOW\n SYMBOLSCOLOR => BROWN\n"
+                           " RESERVED => int\n => return\n => char\n => if\n"
+                           " SINGLELINECOMMENT => //\n OPENCOMMENT => /*\n CLOSECOMMENT => */\n"
+                           " STRINGS => \"'\n ESCAPE => \\\n"
+                           " OPENPREPROCESSOR => #\n LINECONTINUATION => \\\n"
+                           " NUMBERPREFIX => 0x\n SYMBOLS => ;,(){}[]\n"
+                           " CASESENSITIVE => YES\n"
+                           "}\n";
+
+const int plain = 9;
+
+char letter(int colour) {
+    switch (colour) {
+    case 2:
+        return 'c';
+    case 3:
+        return 's';
+    case 15:
+        return 'r';
+    case 5:
+        return 'p';
+    case 4:
+        return 'n';
+    case 14:
+        return 'i';
+    case 6:
+        return 'y';
+    case plain:
+        return '.';
+    }
+    return '?';
+}
+
+class Scanner : public ::testing::Test {
+protected:
+    void SetUp() override { load(cStyle); }
+    void TearDown() override { clearStyles(); }
+
+    void load(const char* text) {
+        clearStyles();
+        CString error;
+        ASSERT_EQ(parseStyles(text, static_cast<long long>(std::string(text).size()), "t.set",
+                              StyleDefaults(), error),
+                  1)
+            << static_cast<const char*>(error);
+        style = styles.back().get();
+    }
+
+    struct Coloured {
+        std::string shown;   // the bytes handed to the renderer
+        std::string colours; // one letter per byte
+        int inComment = 0;
+        int inPreprocessor = 0;
+    };
+
+    Coloured color(const std::string& line, int state = linePlain, size_t limit = 1 << 20) {
+        Coloured out;
+        long long expected = 0;
+        colorLine(*style, line.c_str(), state, plain, out.inComment, out.inPreprocessor,
+                  [&](long long offset, char byte, int colour) {
+                      EXPECT_EQ(offset, expected++); // every byte once, in order
+                      out.shown += byte;
+                      out.colours += letter(colour);
+                      return out.shown.size() < limit ? 1 : 0;
+                  });
+        return out;
+    }
+
+    // The line-index pass of a buffer, reduced to what the scanner sees:
+    // LF-separated lines, syntaxStep for every byte (and the final NUL of an
+    // unterminated last line), syntaxLineEnd at every line end that has a next
+    // line. Returns the start state of every line.
+    std::vector<int> analyse(const std::string& text) {
+        std::vector<int> states(1, linePlain);
+        SyntaxAnalysis a;
+        beginSyntaxAnalysis(a, *style);
+        const char* p = text.c_str();
+        const size_t end = text.size() + (text.empty() || text.back() != '\n' ? 1 : 0);
+        for (size_t i = 0; i < end; ++i) {
+            syntaxStep(a, p + i, states.back());
+            if (p[i] == '\n' && i + 1 < text.size())
+                states.push_back(syntaxLineEnd(a, i > 0 ? p[i - 1] : 0, linePlain));
+        }
+        return states;
+    }
+
+    Style* style = nullptr;
+};
+
+TEST_F(Scanner, ColoursTheTokensOfALine) {
+    const struct {
+        const char* line;
+        const char* colours;
+    } cases[] = {
+        {"int x = 0x1F; // note", "rrr.i...nnnny.ccccccc"},
+        {"integer", "iiiiiii"},
+        {"return(int_x);", "rrrrrryiiiiiyy"},
+        {"3.14", "n.nn"},
+        {"0xZ", "nnn"},
+        {"0x", "nn"},
+        {"\"a\\\"b\" c", "ssssss.i"},
+        {"'\\\\' if", "ssss.rr"},
+        {"\"open string", "ssssssssssss"},
+        {"\"ends in \\", "ssssssssss"},
+        {"a /* b */ c", "i.ccccccc.i"},
+        {"/*/ x", "ccc.i"},
+        {"x # y", "i...i"},
+        {"_a1 9z", "iii.ni"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Coloured out = color(c.line);
+        EXPECT_EQ(out.shown, c.line);
+        EXPECT_EQ(out.colours, c.colours);
+    }
+}
+
+TEST_F(Scanner, PreprocessorLines) {
+    EXPECT_EQ(color("#include <a.h>", linePreprocessor).colours, "pppppppppppppp");
+    EXPECT_EQ(color("#define A /* c */ 1", linePreprocessor).colours, "ppppppppppcccccccpp");
+    Coloured out = color("#if X // why", linePreprocessor);
+    EXPECT_EQ(out.colours, "ppppppcccccc");
+    EXPECT_EQ(out.inPreprocessor, 1);
+    // The line state, not the "#", makes a preprocessor line.
+    EXPECT_EQ(color("  #x", linePlain).colours, "...i");
+}
+
+TEST_F(Scanner, CommentStateCarriesAcrossTheLine) {
+    Coloured out = color("still */ int", lineInComment);
+    EXPECT_EQ(out.colours, "cccccccc.rrr");
+    EXPECT_EQ(out.inComment, 0);
+    out = color("x /* open", linePlain);
+    EXPECT_EQ(out.colours, "i.ccccccc");
+    EXPECT_EQ(out.inComment, 1);
+}
+
+TEST_F(Scanner, StopsWhenTheRendererIsFull) {
+    Coloured out = color("return x;", linePlain, 3);
+    EXPECT_EQ(out.shown, "ret");
+    out = color("// long comment", linePlain, 4);
+    EXPECT_EQ(out.shown, "// l");
+}
+
+TEST_F(Scanner, AnalysisRecordsLineStartStates) {
+    // Lines 1..6: a comment opened on line 2 and closed on line 4.
+    EXPECT_EQ(analyse("int a;\nx /* one\ntwo\nthree */ y\nz\n"), (std::vector<int>{0, 0, 4, 4, 0}));
+    // A directive continued twice; the "#" after text starts nothing.
+    EXPECT_EQ(analyse("  #define A \\\n  1 \\\n  + 2 \\\n  + 3\nint b; # c\nd"),
+              (std::vector<int>{5, 5, 5, 5, 0, 0}));
+    // A directive whose comment runs on: the next line is inside the comment.
+    EXPECT_EQ(analyse("#if 1 /* x\ny */\n"), (std::vector<int>{5, 4}));
+    // Strings and single-line comments end with their line.
+    EXPECT_EQ(analyse("\"abc /*\nx // /*\ny\n"), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(Scanner, AnalysisAgreesWithColouringOnEscapesAndCloseDelimiters) {
+    // '\\' is a complete string: the comment after it opens.
+    EXPECT_EQ(analyse("c = '\\\\'; /* a\nb */\n"), (std::vector<int>{0, 4}));
+    // "\"" keeps the string open past the escaped quote only.
+    EXPECT_EQ(analyse("s = \"\\\"/*\"; /* a\nb */\n"), (std::vector<int>{0, 4}));
+    // The "/" that closes a comment cannot start "//".
+    EXPECT_EQ(analyse("/* a *//* b\nc */\n"), (std::vector<int>{0, 4}));
+    EXPECT_EQ(color("/* a *//* b").colours, "ccccccccccc");
+    EXPECT_EQ(color("/* a *//* b").inComment, 1);
+}
+
+TEST_F(Scanner, ActiveOnlyWithReservedWords) {
+    EXPECT_TRUE(syntaxActive(style));
+    EXPECT_FALSE(syntaxActive(nullptr));
+    ASSERT_EQ(disableStyleSyntax("c"), 1);
+    EXPECT_FALSE(syntaxActive(style));
+}
+
+TEST_F(Scanner, BeginningTheAnalysisTurnsWordBreakOff) {
+    style->wordBreak = 1;
+    SyntaxAnalysis a;
+    beginSyntaxAnalysis(a, *style);
+    EXPECT_EQ(style->wordBreak, 0);
+}
+
+TEST_F(Scanner, StyleWithoutDelimitersColoursWordsNumbersAndSymbols) {
+    load("Style Bare (.b) { RESERVED => go\n SYMBOLS => ;\n RESERVEDCOLOR => WHITE\n"
+         " IDENTCOLOR => YELLOW\n NUMBERCOLOR => RED\n SYMBOLSCOLOR => BROWN\n }\n");
+    EXPECT_EQ(color("go x1; \"s\" /* 7").colours, "rr.iiy..i.....n");
+    EXPECT_EQ(analyse("go /*\nx\n"), (std::vector<int>{0, 0}));
+}
+
+TEST_F(Scanner, CaseBlindStyleConvertsReservedWords) {
+    load("Style Pascal (.pas) { CASESENSITIVE => NO\n CASECONVERT => YES\n"
+         " RESERVED => BEGIN\n => End\n => begin\n RESERVEDCOLOR => WHITE\n"
+         " IDENTCOLOR => YELLOW\n SINGLELINECOMMENT => rem\n COMMENTCOLOR => GREEN\n}\n");
+    Coloured out = color("begin x end");
+    EXPECT_EQ(out.colours, "rrrrr.i.rrr");
+    EXPECT_EQ(out.shown.substr(8), "End");
+    const std::string first = out.shown.substr(0, 5);
+    EXPECT_TRUE(first == "BEGIN" || first == "begin") << first;
+    EXPECT_EQ(color("REM note").colours, "cccccccc"); // case-blind comment too
+    style->caseConvert = 0;
+    EXPECT_EQ(color("bEgIn").shown, "bEgIn");
+}
+
+TEST_F(Scanner, ClosingPreprocessorDelimiterEndsTheDirective) {
+    load("Style Pas (.p) { RESERVED => begin\n OPENPREPROCESSOR => {$\n"
+         " CLOSEPREPROCESSOR => }\n OPENCOMMENT => (*\n CLOSECOMMENT => *)\n"
+         " PREPROCESSORCOLOR => MAGENTA\n RESERVEDCOLOR => WHITE\n IDENTCOLOR => YELLOW\n"
+         " COMMENTCOLOR => GREEN\n}\n");
+    Coloured out = color("{$R+} begin", linePreprocessor);
+    EXPECT_EQ(out.colours, "ppppp.rrrrr");
+    EXPECT_EQ(out.inPreprocessor, 0);
+    EXPECT_EQ(color("{$I (*x*) a} b", linePreprocessor).colours, "ppppcccccppp.i");
+}
+
+TEST(CompareWord, OrdersAndMatches) {
+    EXPECT_EQ(compareWord("int", "int x", true), 0);
+    EXPECT_EQ(compareWord("int", "int", true), 0);
+    EXPECT_LT(compareWord("int", "integer", true), 0);
+    EXPECT_LT(compareWord("int", "int_", true), 0);
+    EXPECT_GT(compareWord("int", "if", true), 0);
+    EXPECT_EQ(compareWord("INT", "int;", false), 0);
+    EXPECT_NE(compareWord("INT", "int;", true), 0);
+    EXPECT_EQ(compareWord("a b", "a b+", true), 0);
+    // Bytes compare as signed values: 0xE9 orders before "a".
+    EXPECT_LT(compareWord("\xE9", "a", true), 0);
+    EXPECT_EQ(compareWord("\xE9", "\xE9\xE9", true), 0); // 0xE9 is no letter
+}
+
+TEST(FindReserved, BinarySearchOverManyWords) {
+    clearStyles();
+    std::string text = "Style W (.w) { CASESENSITIVE => NO\n RESERVED\n";
+    for (int i = 0; i < 1000; ++i)
+        text += " => k" + std::to_string(i * 7) + "\n";
+    text += " => \xE9t\xE9\n => Zeta\n}\n";
+    CString error;
+    ASSERT_EQ(
+        parseStyles(text.data(), static_cast<long long>(text.size()), "w", StyleDefaults(), error),
+        1);
+    const Style& s = *styles[0];
+    for (int i = 0; i < 7000; ++i) {
+        const std::string word = "K" + std::to_string(i) + " ";
+        const CString* found = findReserved(s, word.c_str());
+        if (i % 7 == 0) {
+            ASSERT_NE(found, nullptr) << word;
+            EXPECT_EQ(std::string(*found), "k" + std::to_string(i));
+        } else {
+            EXPECT_EQ(found, nullptr) << word;
+        }
+    }
+    EXPECT_NE(findReserved(s, "\xE9t\xE9."), nullptr);
+    EXPECT_NE(findReserved(s, "zeta"), nullptr);
+    EXPECT_EQ(findReserved(s, "zetas"), nullptr);
+    EXPECT_EQ(findReserved(s, "~"), nullptr);
+    EXPECT_EQ(findReserved(s, ""), nullptr);
+    clearStyles();
+}
+
+} // namespace

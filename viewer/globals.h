@@ -1,0 +1,81 @@
+// The viewer's program-wide settings and view flags.
+//
+// `settings` is the one record of global settings: colours, tab handling,
+// layout, filters, search mode and a few switches. It starts with the
+// built-in defaults below (before main runs), is read over from the
+// configuration file at start-up, changed by keys and options while the
+// program runs and written back whole on request. Wherever a loaded file has
+// a syntax style, the style's field of the same meaning is used instead of
+// the global one; the global values serve files without a style, the top
+// line, the message line and the file manager.
+//
+// The record is a file format: 26 signed 32-bit integers, stored
+// little-endian in this order, 104 bytes, no header. The struct mirrors that
+// order so that the fields can be named, but reading and writing go through
+// loadSettings/saveSettings, which encode each field explicitly and never
+// depend on the host's byte order or padding.
+//
+// Threads: the main thread changes the record; the clock thread only reads
+// colours and the sound switch (a torn read costs one wrongly coloured draw).
+#pragma once
+
+#include <cstdint>
+
+struct Settings {
+    int32_t sound = 0;                   // errors beep
+    int32_t regexpSearch = 0;            // searches use regular expressions
+    int32_t foregndColor = 7;            // text
+    int32_t backgndColor = 0;            //
+    int32_t selectedForegndColor = 0;    // the search mark
+    int32_t selectedBackgndColor = 7;    //
+    int32_t statusForegndColor = 0;      // top line, message line, scroll marks,
+    int32_t statusBackgndColor = 7;      // clock and pick lists
+    int32_t tabWidth = 3;                // tab stop distance, 1 to 20
+    int32_t expandTabs = 1;              // tabs shown as blanks up to the next stop
+    int32_t lastSearchCaseSensitive = 0; // the last prompted search was a Scan
+    int32_t keepFilesLoaded = 0;         // files not on screen stay in memory
+    int32_t topLineFormat = 0;           // top-line layout 0, 1 or 2
+    int32_t textWithLayout = 1;          // bold and underline markup is interpreted
+    int32_t boldColor = 15;              //
+    int32_t underlineColor = 3;          //
+    int32_t boldUnderlineColor = 10;     //
+    int32_t highBitFilter = 0;           // bit 7 of shown characters is cleared
+    int32_t driveBarForegndColor = 0;    // file manager
+    int32_t driveBarBackgndColor = 7;    //
+    int32_t hotKeyForegndColor = 15;     // current drive, hot-key letters
+    int32_t hotKeyBackgndColor = 7;      //
+    int32_t fileListForegndColor = 7;    // file manager
+    int32_t fileListBackgndColor = 0;    //
+    int32_t fileCursorForegndColor = 0;  //
+    int32_t fileCursorBackgndColor = 7;  //
+};
+
+// Fields in the record, and bytes in the configuration file.
+inline constexpr int settingsFieldCount = 26;
+inline constexpr int settingsFileSize = 4 * settingsFieldCount;
+
+// The global record, with the defaults above until loadSettings runs.
+extern Settings settings;
+
+// View flags that are program-wide but not part of the record, so never
+// saved; both 0 at start. A buffer with a style uses its style's display mode
+// and word break instead (FileBuffer::displayMode, FileBuffer::wordBreakOn).
+extern int globalDisplayMode; // 0 text, 1 hexadecimal
+extern int globalWordBreak;   // 1: lines are broken at blanks to fit the screen
+
+// Reads the configuration file over `into`. Returns 1 when the file could be
+// opened, 0 otherwise (a missing or unreadable file leaves `into` as it was;
+// nothing is reported). Only whole fields that the file holds are taken, so
+// a short file supplies its first size/4 fields and a longer one its first
+// 26; a stored value outside its field's range (colours 0..15, switches 0/1,
+// tab width 1..20, top-line layout 0..2) leaves that field as it was. So
+// `into.tabWidth` is never 0 afterwards when it was not before.
+int loadSettings(const char* fileName, Settings& into);
+// Writes the 104 bytes of `from` to the file (created or truncated). Returns
+// 1 when every byte was written and the file closed, 0 otherwise.
+int saveSettings(const char* fileName, const Settings& from);
+
+// The record's 104-byte encoding and back; decodeSettings applies the rules
+// of loadSettings to `size` bytes (size may be anything from 0 up).
+void encodeSettings(const Settings& from, unsigned char bytes[settingsFileSize]);
+void decodeSettings(const unsigned char* bytes, long size, Settings& into);

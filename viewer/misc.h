@@ -1,0 +1,60 @@
+// The message line and the key reader.
+//
+// The message line is the bottom row (screenInfo.rows), columns 1 to 70; the
+// columns behind it belong to the clock. It shows one of: a message (the
+// countdown runs), a held message or question (countdown 0), or the banner.
+//
+// Colours come from the settings (globals.h): messages in the status colours,
+// hot-key letters in the hot-key colours; errors beep only when `sound` is on.
+#pragma once
+
+#include "cstring.h"
+
+#include <atomic>
+
+// Clock ticks (one a second) left before the clock thread replaces the
+// message line with the banner; 0 holds the line (the clock leaves it
+// alone). Starts at 0. Callers that wait for an answer after showing a
+// question or a progress message set it to 0 right after showing it, and
+// back to messageHoldTicks after redrawIdleLine. The clock changes it under
+// the screen lock, the main thread partly outside it, hence atomic.
+extern std::atomic<int> messageCountdown;
+// The countdown's reload value.
+constexpr int messageHoldTicks = 3;
+// Set after an external program has run: the next banner draw first blanks
+// the whole bottom row, also the clock's columns.
+extern std::atomic<bool> clearMessageLine;
+
+// Waits for one key and returns it: 1..255 for an ordinary key, 0xFF00 + scan
+// code for an extended key (console/keys.h). Flushes the screen first, waits
+// outside the screen lock and reads under it. Must not be called while the
+// calling thread holds the lock. When the console has no input left (the
+// memory backend's pushed keys are used up, or the terminal is gone) it
+// returns Esc, so every loop can end.
+int getKey();
+
+// Writes the text left-aligned in 70 columns on the message line in the
+// status colours (a longer text is written whole when it fits in the row,
+// not at all otherwise) and starts the countdown.
+void showMessage(const char* text);
+// A question or command bar: the character after each "~" is written in the
+// hot-key colours, the "~" itself not shown; padded with blanks to 69
+// columns. Starts the countdown.
+void showHotKeyLine(const char* text);
+// "** text **" blinking (status foreground + 128) on a blanked message line;
+// beeps when `sound` is on; starts the countdown.
+void showError(const char* text);
+// Draws the banner. The caller holds the screen lock (the clock does).
+void showIdleLine();
+// lockScreen, showIdleLine, unlockScreen.
+void redrawIdleLine();
+
+// The banner text: "Vistrel/2 for Linux, v<release>, <notice>", at most 70
+// characters. Also the first line of the usage text.
+CString bannerText();
+
+// The question protocol in one call: showHotKeyLine(question), hold the line
+// (countdown 0), read one key with getKey, redrawIdleLine, restart the
+// countdown (messageHoldTicks). Returns the key as read; the caller decides
+// what it means (for "~Yes/~No": 'y' or 'Y' is yes, anything else no).
+int askHotKey(const char* question);

@@ -1,0 +1,3 @@
+#include "stylehooks.h"
+
+StyleHooks styleHooks;
