@@ -24,6 +24,10 @@ int showHelpFile(const CString& path) {
     const Dirent& entry = listing[0];
     FileBuffer help(new FileInfo(entry.dirName(), entry.name(), entry.fullName(), entry.size(),
                                  entry.time(), entry.date(), 0));
+    // The help files are ready to show: a style that would send them through
+    // an external filter (".man" is also the extension of manual page
+    // sources) must not reformat them.
+    help.info->piped = 0;
 
     int savedLayout = settings.textWithLayout;
     int savedExpandTabs = settings.expandTabs;

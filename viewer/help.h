@@ -3,7 +3,8 @@
 //
 // While it runs, text with layout is on, tab expansion off and the display
 // mode text (the global settings; a style of the help file wins as for any
-// file); the three are restored afterwards. Every key but Esc goes to the
+// file); the three are restored afterwards. The file is read as it is, never
+// through the external filter of its style. Every key but Esc goes to the
 // view's key handler with the help file's own buffer.
 //
 // Main thread only, no screen lock held. The caller redraws its own screen

@@ -67,6 +67,9 @@ TEST(PtyHarness, ShowsCellsColoursAndGlyphsOfTheProbe) {
             EXPECT_EQ(c, glyphs[i]);
         EXPECT_EQ(t.fg(1 + i, 4), 14);
     }
+    ASSERT_TRUE(t.waitFor([&] { return t.charAt(80, 25) == U'Z'; })) << t.screenDump();
+    EXPECT_EQ(t.fg(80, 25), 14);
+    EXPECT_EQ(t.bg(80, 25), 4);
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
     EXPECT_EQ(t.exitStatus(), 0);
@@ -114,6 +117,16 @@ TEST(PtyHarness, KeySequencesArriveAsViewerKeyCodes) {
     t.sendKeys("Ctrl-S");
     ASSERT_TRUE(t.waitForRow(7, "keys=" + std::to_string(count + 2))) << t.screenDump();
     EXPECT_EQ(t.rowTrimmed(6), "key=0013 shift=0 ctrl=1");
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
+}
+
+TEST(PtyHarness, ALoneEscBeforeAnotherKeyStaysAnEsc) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
+    t.sendKeys("Esc a Esc Esc b");
+    ASSERT_TRUE(t.waitForRow(7, "keys=5")) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(8), "001B 0061 001B 001B 0062") << t.screenDump();
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }
@@ -212,6 +225,28 @@ TEST(PtyHarness, DiesBySignalWithTheSignalStatus) {
     EXPECT_FALSE(t.altScreen());
 }
 
+TEST(PtyHarness, AnExitWithoutCloseStillGivesTheTerminalBack) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore", {}, "stty -a; printf 'DONE\\n'")) << t.screenDump();
+    t.sendKeys("e");
+    ASSERT_TRUE(t.waitForText("DONE")) << t.screenDump();
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_EQ(t.rowTrimmed(1), "BEFORE") << t.screenDump();
+    EXPECT_EQ(t.screenText().find("-icanon"), std::string::npos) << t.screenDump();
+    ASSERT_TRUE(t.waitExit());
+}
+
+TEST(PtyHarness, WithoutAControllingTerminalTheConsoleRefusesToOpen) {
+    PtyTerminal t;
+    // setsid: a new session that has no controlling terminal, so /dev/tty
+    // cannot be opened.
+    ASSERT_TRUE(t.start({"/usr/bin/setsid", "-w", probe, "restore"}));
+    ASSERT_TRUE(t.waitExit()) << t.screenDump();
+    EXPECT_EQ(t.exitStatus(), 2);
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_NE(t.output().find("conprobe: no terminal"), std::string::npos) << t.output();
+}
+
 TEST(PtyHarness, PipedStandardInputStaysReadableBesideTheKeyboard) {
     PtyTerminal t;
     PtyOptions options;
@@ -226,6 +261,18 @@ TEST(PtyHarness, PipedStandardInputStaysReadableBesideTheKeyboard) {
     ASSERT_TRUE(t.waitForRow(6, "key=0061")) << t.screenDump();
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
+}
+
+TEST(PtyHarness, InputThatTheProgramNeverReadsDoesNotKillTheTest) {
+    PtyTerminal t;
+    PtyOptions options;
+    options.pipeStdin = true;
+    options.stdinData = std::string(1 << 20, 'y'); // far more than a pipe holds
+    ASSERT_TRUE(t.start({"/bin/sh", "-c", "exit 4"}, options));
+    ASSERT_TRUE(t.waitExit());
+    EXPECT_EQ(t.exitStatus(), 4);
+    t.sendText("after the end");
+    EXPECT_FALSE(t.running());
 }
 
 TEST(PtyHarness, StandardInputFromAFile) {

@@ -57,6 +57,15 @@ TEST_F(Help, F1ShowsTheManual) {
     EXPECT_TRUE(term.waitForRow(2, "Bold text")) << term.screenDump();
 }
 
+TEST_F(Help, TheManualIsNeverSentThroughAStyleFilter) {
+    vis.addDataFile("vis.man");
+    vis.write("vis.set", "Style Manual (.man)\n{\n  EXTERNALFILTER => echo filtered %s\n}\n");
+    start();
+    term.sendKeys("F1");
+    ASSERT_TRUE(term.waitForRow(2, "VISTREL/2 MANUAL")) << term.screenDump();
+    EXPECT_EQ(term.screenText().find("filtered"), std::string::npos) << term.screenDump();
+}
+
 TEST_F(Help, AMissingHelpFileIsAnError) {
     start();
     term.sendKeys("?");

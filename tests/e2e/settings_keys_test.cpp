@@ -202,3 +202,54 @@ TEST(SettingsFile, CtrlSShowsNothingWhenTheFileCannotBeWritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StyleSettings, KeysChangeTheStyleOfTheFileNotTheGlobalSetting) {
+    ViewerCopy vis;
+    vis.write("vis.set", "Style Notes (.notes)\n{\n  TABWIDTH => 3\n}\n");
+    std::string styled = vis.write("a.notes", "styled text\n");
+    std::string plain = vis.write("b.txt", "plain text\n");
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), styled, plain});
+    ASSERT_TRUE(term.waitForRow(2, "styled text")) << term.screenDump();
+    struct Step {
+        const char* keys;
+        const char* message;
+    };
+    const Step styledSteps[] = {
+        {"Tab", "Notes tab width set to 4"},
+        {"Ctrl-T", "Notes tab expansion off"},
+        {"L", "Notes text with layout off"},
+        {".", "Notes highbit filter on"},
+    };
+    for (const Step& s : styledSteps) {
+        term.sendKeys(s.keys);
+        EXPECT_TRUE(term.waitForText(s.message)) << s.keys << "\n" << term.screenDump();
+    }
+    term.sendKeys("F2");
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == 8; })) << term.screenDump();
+
+    // The file without a style still has the global settings.
+    term.sendKeys("2");
+    ASSERT_TRUE(term.waitForRow(2, "plain text")) << term.screenDump();
+    EXPECT_EQ(term.fg(1, 2), 7);
+    const Step plainSteps[] = {
+        {"Tab", "Tab width set to 4"},
+        {"Ctrl-T", "Tab expansion off"},
+        {"L", "Text with layout off"},
+        {".", "Highbit filter on"},
+    };
+    for (const Step& s : plainSteps) {
+        term.sendKeys(s.keys);
+        EXPECT_TRUE(term.waitForText(s.message)) << s.keys << "\n" << term.screenDump();
+    }
+    // Back on the styled file, its style kept its own values.
+    term.sendKeys("1");
+    ASSERT_TRUE(term.waitForRow(2, "styled text")) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == 8; })) << term.screenDump();
+    term.sendKeys("Tab");
+    EXPECT_TRUE(term.waitForText("Notes tab width set to 5")) << term.screenDump();
+}
+
+} // namespace

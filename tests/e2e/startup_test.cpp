@@ -3,6 +3,7 @@
 // hexadecimal view and of piped standard input.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ TEST(Startup, UsageScreenListsTheOptionsAndEndsWithStatus1) {
 }
 
 TEST(Startup, NothingToLoadEndsWithStatus1) {
+    // The viewer that ignores its piped input may end before the harness has
+    // written it all: the write must fail quietly, not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
     ViewerCopy vis;
     struct Case {
         const char* name;
@@ -204,6 +208,44 @@ TEST(Startup, HexadecimalViewOfAStyleShowsSixteenBytesARow) {
               "00000010 \u2502 51 52 53 54" + std::string(40, ' ') + "\u2502 QRST")
         << term.screenDump();
     EXPECT_EQ(term.rowTrimmed(4), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, RawAndNoSyntaxSwitchOffTheNamedStyle) {
+    ViewerCopy vis;
+    vis.write("vis.set",
+              "Style Upper (.up)\n{\n  EXTERNALFILTER => tr a-z A-Z < %s\n}\n"
+              "Style Code (.code)\n{\n  RESERVEDCOLOR => YELLOW\n  RESERVED => int\n}\n");
+    std::string up = vis.write("a.up", "hello\n");
+    std::string code = vis.write("b.code", "int x\n");
+    struct Case {
+        std::vector<std::string> options;
+        const char* row2;
+    };
+    const Case cases[] = {
+        {{}, "HELLO"},
+        {{"-raw:upper"}, "hello"}, // style names ignore case
+        {{"-nosyntax", "CODE"}, "HELLO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no option" : c.options.front());
+        std::vector<std::string> argv{vis.exe()};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(up);
+        argv.push_back(code);
+        PtyTerminal term;
+        startViewer(term, argv);
+        EXPECT_TRUE(term.waitForRow(2, c.row2)) << term.screenDump();
+        term.sendKeys("2");
+        ASSERT_TRUE(term.waitForRow(2, "int x")) << term.screenDump();
+        bool syntax = c.options.empty() || c.options.front() != "-nosyntax";
+        EXPECT_EQ(term.fg(1, 2), syntax ? 14 : 7) << term.screenDump();
+        term.sendKeys("q");
+        ASSERT_TRUE(term.waitExit());
+    }
 }
 
 } // namespace

@@ -140,7 +140,8 @@ struct PtyTerminal::Impl {
     pid_t pid = -1;
     int status = -1;
     bool eof = false;
-    int stdinFd = -1; // write end of the child's standard input pipe
+    std::string slaveName; // the program's side of the pty
+    int stdinFd = -1;      // write end of the child's standard input pipe
     std::string stdinPending;
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
@@ -257,6 +258,20 @@ struct PtyTerminal::Impl {
         reap();
     }
 
+    // Bytes sent to the program that it has not read yet; 0 when unknown.
+    int unreadInput() const {
+        if (slaveName.empty())
+            return 0;
+        int fd = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        int n = 0;
+        if (ioctl(fd, FIONREAD, &n) != 0)
+            n = 0;
+        ::close(fd);
+        return n;
+    }
+
     VTermScreenCell cell(int x, int y) const {
         VTermScreenCell c{};
         VTermPos pos{y - 1, x - 1};
@@ -298,6 +313,9 @@ PtyTerminal::~PtyTerminal() {
 bool PtyTerminal::start(const std::vector<std::string>& argv, const PtyOptions& options) {
     if (argv.empty() || impl->pid > 0)
         return false;
+    // A program that ends without reading all of its piped input must not
+    // kill the test with SIGPIPE: the write fails quietly instead.
+    std::signal(SIGPIPE, SIG_IGN);
     nrows = options.rows;
     ncols = options.cols;
 
@@ -390,6 +408,8 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const PtyOptions& 
     fcntl(master, F_SETFD, FD_CLOEXEC);
     impl->master = master;
     impl->pid = pid;
+    if (const char* name = ptsname(master))
+        impl->slaveName = name;
 
     impl->vt = vterm_new(nrows, ncols);
     vterm_set_utf8(impl->vt, 1);
@@ -423,11 +443,15 @@ void PtyTerminal::sendKeys(const std::string& names) {
             bytes = words[i];
         sendBytes(bytes);
         if (bytes == "\x1b" && i + 1 < words.size()) {
-            // A lone Esc is told from Alt by the gap after it: give the
-            // program its escape delay before the next key (output is
-            // taken meanwhile). Tests that depend on the Esc being seen
-            // alone wait for its effect before sending more.
-            auto until = Clock::now() + std::chrono::milliseconds(200);
+            // A lone Esc is told from Alt by the gap after it: let the
+            // program read it, then give it well over its escape delay
+            // before the next key (its output is taken meanwhile). Tests
+            // that depend on an Esc being seen alone on a loaded machine
+            // still wait for its effect before sending more.
+            auto limit = Clock::now() + std::chrono::seconds(5);
+            while (impl->unreadInput() > 0 && Clock::now() < limit && !impl->eof)
+                impl->readAvailable(10);
+            auto until = Clock::now() + std::chrono::milliseconds(150);
             while (Clock::now() < until)
                 impl->readAvailable(20);
         }
@@ -633,6 +657,8 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::write(const std::string& name, const std::string& contents) const {
+    if (dir.empty())
+        return std::string(); // never write beside the root
     std::string path = file(name);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -7,12 +7,15 @@
 // Row 1 a title in white on blue, row 2 'A'.. in the 16 foregrounds, row 3
 // blanks in the 16 backgrounds, row 4 code page 437 glyphs, row 5 the first
 // line of a redirected standard input, row 6 the last key, row 7 the count
-// of keys, row 8 the codes of all keys, row 9 the probe's process id, row
-// 10 the status of the command that the key ! runs. The key x ends the program.
+// of keys, row 8 the codes of all keys, row 9 the probe's process id, a yellow on red Z in the
+// bottom-right corner, row
+// 10 the status of the command that the key ! runs. The key e calls exit(3)
+// with the terminal still open. The key x ends the program.
 #include "console.h"
 #include "system.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
     putString(1, 5, "stdin: " + stdinLine, 7);
     putString(60, 5, "tty=" + std::to_string(sysIsTerminal(0)), 7);
     putString(1, 9, "pid=" + std::to_string(getpid()), 7);
+    // The bottom-right cell, which a terminal cannot write without care.
+    putString(info.cols, info.rows, "Z", 0x4E);
     conGotoXY(1, 6);
     conSetCursorShape(2);
 
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
         int key = conReadKey();
         if (key == 'x' || key == 0)
             break;
+        if (key == 'e')
+            std::exit(3); // an error exit without conClose
         if (key == '!') {
             // The command finds the terminal in its normal modes, or exits 1.
             int status = sysRunCommand("printf 'COMMAND RAN\\n'; stty -a | grep -q -- '-icanon' && "
