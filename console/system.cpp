@@ -66,8 +66,8 @@ int sysIsTerminal(int fd) {
     return isatty(fd) ? 1 : 0;
 }
 
-int sysStat(const char* path, SysFileStatus& status) {
-    status = SysFileStatus();
+int sysStat(const char* path, SysPathStatus& status) {
+    status = SysPathStatus();
     struct stat st {};
     if (!path || stat(path, &st) != 0)
         return 0;
@@ -187,11 +187,11 @@ int sysReopenStdinOnTerminal() {
     return std::freopen("/dev/tty", "rb", stdin) ? 1 : 0;
 }
 
-std::int64_t sysNow() {
+std::int64_t sysTimeNow() {
     return std::int64_t(std::time(nullptr));
 }
 
-int sysLocalTime(std::int64_t time, SysLocalTime& local) {
+int sysLocalTimeOf(std::int64_t time, SysLocalTimeFields& local) {
     std::time_t t = std::time_t(time);
     struct tm tm {};
     if (!localtime_r(&t, &tm))

@@ -2,7 +2,9 @@
 // operating system that the viewer and the installer need beyond the
 // screen. Each is small and reports failure by its result, never by an
 // exception. None of them takes the screen lock; sysRunCommand hands the
-// terminal over and must be called without holding it.
+// terminal over and must be called without holding it. The names differ
+// from the library's own services in lib/sys/ (SysFileStatus, sysNow ...),
+// which the programs cannot reach through the shared library.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@ std::string sysExecutablePath();
 // 1 when the file descriptor is a terminal, else 0.
 int sysIsTerminal(int fd);
 
-struct SysFileStatus {
+struct SysPathStatus {
     bool exists = false; // stat succeeded (symbolic links followed)
     bool isDirectory = false;
     bool isRegular = false;
@@ -27,7 +29,7 @@ struct SysFileStatus {
 
 // Fills status for path. Returns 1, or 0 (status.exists false) when the
 // path does not exist or cannot be reached.
-int sysStat(const char* path, SysFileStatus& status);
+int sysStat(const char* path, SysPathStatus& status);
 
 // Runs a command line through /bin/sh -c in the foreground and waits for
 // it. While the terminal backend is open it is handed to the command
@@ -56,9 +58,9 @@ int sysReadAll(int fd, std::vector<char>& buffer);
 int sysReopenStdinOnTerminal();
 
 // The current time in seconds since 1970 (UTC).
-std::int64_t sysNow();
+std::int64_t sysTimeNow();
 
-struct SysLocalTime {
+struct SysLocalTimeFields {
     int year;    // e.g. 2026
     int month;   // 1..12
     int day;     // 1..31
@@ -70,4 +72,4 @@ struct SysLocalTime {
 
 // A time (seconds since 1970) in the local time zone. Returns 1, or 0 when
 // it cannot be converted.
-int sysLocalTime(std::int64_t time, SysLocalTime& local);
+int sysLocalTimeOf(std::int64_t time, SysLocalTimeFields& local);

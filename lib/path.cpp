@@ -139,7 +139,12 @@ CString expandDir(CString base, CString rest) {
     CString remainder(text.substr(at).c_str());
     if (first.length() == 0)
         return base;
-    Directory listing(base);
+    // Directory falls back to the working directory for a name that is not
+    // a directory; a base that does not exist matches nothing instead.
+    CString full;
+    if (!isDir(base, full))
+        return CString();
+    Directory listing(full);
     listing.fill(first);
     for (int i = 0; i < listing.size(); ++i) {
         const Dirent& entry = listing[i];

@@ -90,7 +90,7 @@ public:
     // With release nonzero, contents present and not piped: frees contents
     // and lines (lineCount 0). Otherwise nothing.
     void unload(int release);
-    // Builds the line index over the contents (binary detection, CR, LF,
+    // Builds the line index over the contents (lineindex.cpp) (binary detection, CR, LF,
     // CR LF and NUL line ends, word break, layout and syntax start states).
     // Needs contents; shows its progress message.
     void analyse();
@@ -127,10 +127,10 @@ private:
     int readPipe(std::FILE* source, int isFilter);
     int openFilter(std::FILE*& pipe);
     int takeContents(char* data, int64_t size);
-    // The indexing pass; returns the number of records filled.
-    int64_t indexLines(unsigned char* c, int64_t size, bool unterminated, bool syntax,
-                       bool wordBreak, int width);
 };
+
+// Shows "name: system error text" for the error number on the message line.
+void showSystemError(const CString& name, int error);
 
 // A new buffer for redirected standard input (owned by the caller).
 FileBuffer* newStdinBuffer();
@@ -138,3 +138,6 @@ FileBuffer* newStdinBuffer();
 // Test hook: when set, called after a regular file has been opened and
 // before it is read (a test shrinks the file there).
 extern void (*beforeFileRead)(const FileInfo& info);
+// Buffers of at least twice this size are read and indexed in chunks of at
+// least this size on several threads. Tests make it small.
+extern int64_t parallelChunkBytes;

@@ -5,9 +5,6 @@
 // bookmarks, view and word-break switches, filter switch, reload, edit,
 // search) and false when the view has no use for it. Main thread only; the
 // caller holds no screen lock.
-//
-// In this build the view handles no key yet: every key is returned as not
-// handled, so the page stays where the start-up and the command loop put it.
 #pragma once
 
 class FileBuffer;

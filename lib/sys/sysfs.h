@@ -42,5 +42,6 @@ bool sysFileStatus(const char* path, SysFileStatus& status);
 // The absolute name with every symbolic link, "." and ".." resolved.
 bool sysRealPath(const char* path, std::string& resolved);
 // Every entry of the directory, "." and ".." first, then the others sorted
-// by name in byte order. Entries that vanish while being read are left out.
+// by name in byte order. Entries that vanish while being read are left out;
+// a read error part way keeps the entries read before it.
 bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries);

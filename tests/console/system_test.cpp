@@ -35,7 +35,7 @@ TEST(SysIsTerminal, APipeIsNoTerminal) {
 TEST(SysStat, TellsFilesDirectoriesAndMissingPathsApart) {
     TempDir dir;
     std::string file = dir.write("a.txt", "hello");
-    SysFileStatus st;
+    SysPathStatus st;
     ASSERT_EQ(sysStat(file.c_str(), st), 1);
     EXPECT_TRUE(st.exists);
     EXPECT_TRUE(st.isRegular);
@@ -64,7 +64,7 @@ TEST(SysStat, SizesPastFourGigabytesStayWhole) {
     std::filesystem::resize_file(file, size, ec);
     if (ec)
         GTEST_SKIP() << "no sparse file: " << ec.message();
-    SysFileStatus st;
+    SysPathStatus st;
     ASSERT_EQ(sysStat(file.c_str(), st), 1);
     EXPECT_EQ(st.size, std::int64_t(size));
 }
@@ -133,11 +133,11 @@ TEST(SysReadAll, GrowsTheBufferForLargeInputAndAppends) {
 
 TEST(SysTime, NowAndLocalTimeAgreeWithTheClock) {
     std::int64_t before = std::time(nullptr);
-    std::int64_t now = sysNow();
+    std::int64_t now = sysTimeNow();
     EXPECT_GE(now, before);
     EXPECT_LE(now - before, 5);
-    SysLocalTime lt{};
-    ASSERT_EQ(sysLocalTime(now, lt), 1);
+    SysLocalTimeFields lt{};
+    ASSERT_EQ(sysLocalTimeOf(now, lt), 1);
     std::time_t t = std::time_t(now);
     std::tm tm{};
     localtime_r(&t, &tm);

@@ -263,6 +263,18 @@ TEST(PtyHarness, PipedStandardInputStaysReadableBesideTheKeyboard) {
     ASSERT_TRUE(t.waitExit());
 }
 
+TEST(PtyHarness, InputThatTheProgramNeverReadsDoesNotKillTheTest) {
+    PtyTerminal t;
+    PtyOptions options;
+    options.pipeStdin = true;
+    options.stdinData = std::string(1 << 20, 'y'); // far more than a pipe holds
+    ASSERT_TRUE(t.start({"/bin/sh", "-c", "exit 4"}, options));
+    ASSERT_TRUE(t.waitExit());
+    EXPECT_EQ(t.exitStatus(), 4);
+    t.sendText("after the end");
+    EXPECT_FALSE(t.running());
+}
+
 TEST(PtyHarness, StandardInputFromAFile) {
     TempDir dir;
     PtyTerminal t;

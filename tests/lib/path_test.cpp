@@ -253,6 +253,9 @@ TEST_F(PathTest, SplitPathResolvesWildcardsDepthFirst) {
     EXPECT_EQ(str(expandDir(CString(tree.root.c_str()), "")), tree.root);
     EXPECT_EQ(str(expandDir(CString(tree.root.c_str()), "ab")), tree.root);
     EXPECT_EQ(str(expandDir(CString(tree.root.c_str()), "q*/")), "");
+    // A base that is not a directory never falls back to the working one.
+    EXPECT_EQ(str(expandDir(CString(tree.path("ad").c_str()), "a*/")), "");
+    EXPECT_EQ(str(expandDir(CString(tree.path("none").c_str()), "a*/")), "");
 }
 
 TEST_F(PathTest, NamesWithBlanksColonsAndBackslashes) {
@@ -311,21 +314,42 @@ TEST_F(PathTest, FileExpressionsMatchNames) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.cpp", "MAIN.CPP", true},  {"*.cpp", "main.cpp", true},
-        {"*.cpp", "a/b.cpp", false},  {"*.cpp", "a\\b.cpp", true},
-        {"*.cpp", "c:b.cpp", true},   {"*.cpp", "main.cppx", false},
-        {"*", ".hidden", true},       {"*", "", true},
-        {"a?c", "abc", true},         {"a?c", "ac", false},
-        {"a.c", "abc", false},        {"x[0-9]+3", "x12", true},
-        {"x[0-9]+3", "x1234", false}, {"x[0-9]+3", "x", false},
-        {"[0-9]+5-2", "12", true},    {"[0-9]+5-2", "12345", true},
-        {"[0-9]+5-2", "1", false},    {"[0-9]+5-2", "123456", false},
-        {"[ab]+", "a", true},         {"[ab]+", "ab", false},
-        {"a+b", "a+b", true},         {"a+b", "aab", false},
-        {"$x", "$x", true},           {"a\\b", "a\\b", true},
-        {"a\\b", "ab", false},        {"with blank", "WITH BLANK", true},
-        {"[0-9]+2-5", "123", false},  {"[", "[", false},
-        {"[a-c]*", "B.txt", true},    {"x[0-9]+3-", "x1-", true},
+        {"*.cpp", "MAIN.CPP", true},
+        {"*.cpp", "main.cpp", true},
+        {"*.cpp", "a/b.cpp", false},
+        {"*.cpp", "a\\b.cpp", true},
+        {"*.cpp", "c:b.cpp", true},
+        {"*.cpp", "main.cppx", false},
+        {"*", ".hidden", true},
+        {"*", "", true},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"a.c", "abc", false},
+        {"x[0-9]+3", "x12", true},
+        {"x[0-9]+3", "x1234", false},
+        {"x[0-9]+3", "x", false},
+        {"[0-9]+5-2", "12", true},
+        {"[0-9]+5-2", "12345", true},
+        {"[0-9]+5-2", "1", false},
+        {"[0-9]+5-2", "123456", false},
+        {"[ab]+", "a", true},
+        {"[ab]+", "ab", false},
+        {"a+b", "a+b", true},
+        {"a+b", "aab", false},
+        {"$x", "$x", true},
+        {"a\\b", "a\\b", true},
+        {"a\\b", "ab", false},
+        {"with blank", "WITH BLANK", true},
+        {"[0-9]+2-5", "123", false},
+        {"[", "[", false},
+        {"[a-c]*", "B.txt", true},
+        {"x[0-9]+3-", "x1-", true},
+        // Characters special to the expression but ordinary in Linux names.
+        {"~x", "~x", true},
+        {"^x", "^x", true},
+        {"*~", "foo~", true},
+        {"a\\{1\\}", "a\\{1\\}", true},
+        {"a\\{1\\}", "a", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.name);

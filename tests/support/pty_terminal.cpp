@@ -313,6 +313,9 @@ PtyTerminal::~PtyTerminal() {
 bool PtyTerminal::start(const std::vector<std::string>& argv, const PtyOptions& options) {
     if (argv.empty() || impl->pid > 0)
         return false;
+    // A program that ends without reading all of its piped input must not
+    // kill the test with SIGPIPE: the write fails quietly instead.
+    std::signal(SIGPIPE, SIG_IGN);
     nrows = options.rows;
     ncols = options.cols;
 

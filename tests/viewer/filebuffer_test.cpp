@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         globalWordBreak = 0;
+        parallelChunkBytes = savedChunkBytes;
         beforeFileRead = nullptr;
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -69,6 +70,7 @@ protected:
     }
 
     fs::path dir;
+    int64_t savedChunkBytes = parallelChunkBytes;
 };
 
 std::vector<std::string> lineTexts(const FileBuffer& b) {
@@ -254,7 +256,9 @@ TEST_F(FileBufferTest, LongLinesStayWhole) {
 }
 
 // Random texts of the bytes that matter, long enough to cross the scanner's
-// 16-byte steps, against the byte-by-byte model, with and without word break.
+// 16-byte steps, against the byte-by-byte model: with and without word
+// break, read and indexed whole and in pieces of a few bytes on several
+// threads.
 TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
     const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
                              2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
@@ -266,9 +270,11 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
         bool rare = round % 2; // half of the texts mostly letters, long lines
         for (size_t i = 0; i < length; i++)
             s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
-        for (int wordBreak = 0; wordBreak < 2; wordBreak++) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " word break " << wordBreak
-                                            << " text " << testing::PrintToString(s));
+        for (int pass = 0; pass < 3; pass++) {
+            int wordBreak = pass == 2;
+            parallelChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
+            SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " text "
+                                            << testing::PrintToString(s));
             globalWordBreak = wordBreak;
             auto b = loaded(s);
             Model m = model(s, wordBreak, 80);
@@ -282,16 +288,21 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
 }
 
 TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
-    std::string path = write("shrinking", "first line\nsecond line\n");
-    auto b = bufferOn(path, 23);
-    beforeFileRead = [](const FileInfo& info) {
-        fs::resize_file(info.fullName.operator const char*(), 11);
-    };
-    b->load();
-    ASSERT_NE(b->contents, nullptr);
-    EXPECT_EQ(b->info->size, 11);
-    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
-    EXPECT_EQ(b->hexRowCount(), 1);
+    // Read whole, and in pieces of a few bytes on several threads.
+    for (int64_t pieces : {int64_t(1) << 40, int64_t(4)}) {
+        SCOPED_TRACE(pieces);
+        parallelChunkBytes = pieces;
+        std::string path = write("shrinking", "first line\nsecond line\n");
+        auto b = bufferOn(path, 23);
+        beforeFileRead = [](const FileInfo& info) {
+            fs::resize_file(static_cast<const char*>(info.fullName), 11);
+        };
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(b->info->size, 11);
+        EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
+        EXPECT_EQ(b->hexRowCount(), 1);
+    }
 }
 
 TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText) {

@@ -98,6 +98,15 @@ TEST_F(StyleFile, BinaryContentsAreAnErrorOnTheLineOfTheNul) {
     EXPECT_NE(parse(binary), "");
 }
 
+TEST_F(StyleFile, RangeLimitsAreInclusive) {
+    EXPECT_EQ(parse("Style C (.c) {\nTABWIDTH => 20\nTOPLINEFORMAT => 0\n}\n"
+                    "Style D (.d) {\nTABWIDTH => 1\nTOPLINEFORMAT => x\n}\n"),
+              "");
+    EXPECT_EQ(styles[0]->tabWidth, 20);
+    EXPECT_EQ(styles[1]->tabWidth, 1);
+    EXPECT_EQ(styles[1]->topLineFormat, 0); // no digits counts as 0
+}
+
 TEST_F(StyleFile, OutOfRangeNumberIsStoredBeforeTheError) {
     EXPECT_NE(parse("Style C (.c) {\nTABWIDTH => 25\n}"), "");
     ASSERT_EQ(styles.size(), 1u);
