@@ -222,7 +222,7 @@ int FileBuffer::takeContents(char* data, int64_t size) {
 int FileBuffer::readFile() {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
-    SysFileStatus status;
+    SysPathStatus status;
     if (sysStat(name, status) && status.isDirectory) {
         showSystemError(name, EISDIR);
         return 0;
@@ -372,7 +372,7 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
 }
 
 int FileBuffer::hasChanged() {
-    SysFileStatus status;
+    SysPathStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
         return changed;
     // The same date and time words as the directory listing, so that a
