@@ -195,7 +195,9 @@ void FileBuffer::load() {
         if (!openFilter(pipe))
             return;
         ok = readPipe(pipe, 1);
-    } else if (info->piped) {
+    } else if (info->piped && info->fullName.length() == 0) {
+        // Standard input. (A named file marked piped whose filter has been
+        // switched off is read from the file below, never from the terminal.)
         showMessage("Reading...");
         messageCountdown = 0;
         ok = readPipe(stdin, 0);

@@ -101,7 +101,9 @@ public:
     void restoreLineEnds();
     void terminateLines();
 
-    int64_t hexRowCount() const { return (info->size + 15) / 16; }
+    // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
+    // shows empty in both views).
+    int64_t hexRowCount() const { return contents ? (info->size + 15) / 16 : 0; }
     // 0 text, 1 hexadecimal: the style's display mode, else the global one.
     int displayMode() const;
     int wordBreakOn() const;
