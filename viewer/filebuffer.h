@@ -46,7 +46,7 @@ struct LineRecord {
     char savedChar; // what *end held before it was replaced
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(LineRecord) == 24, "the index is a third of a file");
+static_assert(sizeof(void*) != 8 || sizeof(LineRecord) == 24, "line records stay 24 bytes");
 
 struct Bookmark {
     int64_t line = -1; // -1/-1: not set
