@@ -1,19 +1,18 @@
 #include "filebuffer.h"
 
-#include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <string>
+#include <vector>
 
 #include "clock.h"
 #include "console.h"
 #include "dir.h"
 #include "globals.h"
 #include "misc.h"
+#include "parallel.h"
 #include "screenlock.h"
 #include "stylehooks.h"
 #include "system.h"
@@ -22,15 +21,15 @@
 
 void (*beforeFileRead)(const FileInfo& info) = nullptr;
 
+void showSystemError(const CString& name, int error) {
+    showError(name + ": " + std::strerror(error));
+}
+
 namespace {
 
 // Blocks of piped input start at this size and double, so input of any size
 // is read with a logarithmic number of (cheap, usually in place) reallocs.
 constexpr size_t firstPipeBlock = 64 * 1024;
-
-void showSystemError(const CString& name, int error) {
-    showError(name + ": " + std::strerror(error));
-}
 
 // The file name as one shell word: single-quoted, each ' written as '\''.
 std::string shellWord(const char* text) {
@@ -77,132 +76,30 @@ bool isExecutableFile(const std::filesystem::path& file) {
 // The filter program must exist: a name with a separator is taken as it
 // stands; otherwise each directory of PATH and then the current directory
 // is tried with the name unchanged, then with ".exe", then with ".cmd".
-bool filterProgramExists(const std::string& program) {
+// Returns the name as found (with its suffix), or "" when there is none.
+std::string findFilterProgram(const std::string& program) {
     if (program.empty())
-        return false;
+        return "";
     if (program.find('/') != std::string::npos)
-        return isExecutableFile(program);
+        return isExecutableFile(program) ? program : "";
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const char* suffix : {"", ".exe", ".cmd"}) {
+        std::string name = program + suffix;
         size_t start = 0;
         while (true) {
             size_t stop = path.find(':', start);
             std::string dir = path.substr(start, stop - start);
             // An empty entry of PATH is the current directory, as the shell has it.
-            if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) /
-                                 (program + suffix)))
-                return true;
+            if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) / name))
+                return name;
             if (stop == std::string::npos)
                 break;
             start = stop + 1;
         }
-        if (isExecutableFile(std::filesystem::path(".") / (program + suffix)))
-            return true;
+        if (isExecutableFile(std::filesystem::path(".") / name))
+            return program.find('/') == std::string::npos ? "./" + name : name;
     }
-    return false;
-}
-
-constexpr unsigned char CR = 13;
-constexpr unsigned char LF = 10;
-
-bool endsLine(unsigned char b) {
-    return b == 0 || b == LF || b == CR;
-}
-// Bold (2) and underline (19) switches, also with bit 7 set.
-bool isLayoutByte(unsigned char b) {
-    unsigned char m = b & 0x7F;
-    return m == 2 || m == 19;
-}
-int32_t layoutState(int bold, int underline) {
-    return bold && underline ? stateBoldUnderline
-           : underline       ? stateUnderline
-           : bold            ? stateBold
-                             : statePlain;
-}
-
-// Index of the first nonzero byte of a word loaded from memory.
-int firstMarked(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little)
-        return std::countr_zero(word) / 8;
-    else
-        return std::countl_zero(word) / 8;
-}
-
-// The first byte in [p, end) that can end a line (NUL, LF, CR) or, with
-// `layout`, switches bold or underline; end when there is none. Sixteen
-// bytes are tested at a time, so ordinary text costs about as much as a
-// memchr.
-template <bool layout> unsigned char* findSpecial(unsigned char* p, unsigned char* end) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    while (end - p >= 16) {
-        Bytes x;
-        std::memcpy(&x, p, sizeof x);
-        auto hit = (x == 0) | (x == LF) | (x == CR);
-        if constexpr (layout) {
-            Bytes m = x & 0x7F;
-            hit |= (m == 2) | (m == 19);
-        }
-        uint64_t half[2];
-        std::memcpy(half, &hit, sizeof half);
-        if (half[0])
-            return p + firstMarked(half[0]);
-        if (half[1])
-            return p + 8 + firstMarked(half[1]);
-        p += 16;
-    }
-    for (; p < end; p++)
-        if (endsLine(*p) || (layout && isLayoutByte(*p)))
-            return p;
-    return end;
-}
-
-// Word break at the blank at p: the word after it (up to NUL, blank, CR,
-// LF, 2 or 19, bit 7 ignored) would reach the screen width. The contents end
-// in a NUL, so the walk stops there at the latest.
-bool breaksAt(const unsigned char* p, int64_t column, int width) {
-    int64_t room = width - column;
-    const unsigned char* q = p + 1;
-    for (; q - (p + 1) < room; q++) {
-        unsigned char m = *q & 0x7F;
-        if (m == 0 || m == ' ' || m == CR || m == LF || m == 2 || m == 19)
-            break;
-    }
-    return column + (q - (p + 1)) >= width;
-}
-
-// The counting pass: the number of line ends (a CR LF pair is one) and
-// whether a NUL was seen. Without word break the column count does not
-// matter, and only the line-end bytes are looked at.
-int64_t countLineEnds(unsigned char* c, int64_t size, bool wordBreak, int width, int& binary) {
-    unsigned char* end = c + size;
-    int64_t n = 0;
-    if (!wordBreak) {
-        for (unsigned char* p = c; (p = findSpecial<false>(p, end)) < end; n++) {
-            unsigned char b = *p++;
-            if (b == 0)
-                binary = 1;
-            else if (b == CR && p < end && *p == LF)
-                p++;
-        }
-        return n;
-    }
-    int64_t column = 0;
-    for (unsigned char* p = c; p < end; p++) {
-        unsigned char b = *p;
-        if (!endsLine(b)) {
-            if (b != ' ' || !breaksAt(p, column, width)) {
-                column += !isLayoutByte(b);
-                continue;
-            }
-        } else if (b == 0) {
-            binary = 1;
-        } else if (b == CR && p + 1 < end && p[1] == LF) {
-            p++;
-        }
-        n++;
-        column = 1;
-    }
-    return n;
+    return "";
 }
 
 } // namespace
@@ -298,7 +195,9 @@ void FileBuffer::load() {
         if (!openFilter(pipe))
             return;
         ok = readPipe(pipe, 1);
-    } else if (info->piped) {
+    } else if (info->piped && info->fullName.length() == 0) {
+        // Standard input. (A named file marked piped whose filter has been
+        // switched off is read from the file below, never from the terminal.)
         showMessage("Reading...");
         messageCountdown = 0;
         ok = readPipe(stdin, 0);
@@ -309,6 +208,10 @@ void FileBuffer::load() {
         return;
     analyse();
     messageCountdown = messageHoldTicks;
+    // Shown last: the progress messages and the idle line of the reading and
+    // the analysis would otherwise replace it at once.
+    if (ok == 2)
+        showError("Bad pipe");
 }
 
 int FileBuffer::takeContents(char* data, int64_t size) {
@@ -321,7 +224,7 @@ int FileBuffer::takeContents(char* data, int64_t size) {
 int FileBuffer::readFile() {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
-    SysFileStatus status;
+    SysPathStatus status;
     if (sysStat(name, status) && status.isDirectory) {
         showSystemError(name, EISDIR);
         return 0;
@@ -331,6 +234,7 @@ int FileBuffer::readFile() {
         showSystemError(name, errno);
         return 0;
     }
+    std::setvbuf(f, nullptr, _IONBF, 0);
     showMessage("Reading...");
     messageCountdown = 0;
     if (beforeFileRead)
@@ -344,29 +248,66 @@ int FileBuffer::readFile() {
         showSystemError(name, ENOMEM);
         return 0;
     }
-    size_t got = std::fread(data, 1, static_cast<size_t>(size), f);
-    if (got < static_cast<size_t>(size) && std::ferror(f)) {
-        int error = errno;
-        std::fclose(f);
-        std::free(data);
-        showSystemError(name, error);
-        return 0;
-    }
+    // A large file is read in pieces on several threads, each through its
+    // own stream: the time goes into faulting in the fresh pages, and that
+    // spreads over the processors.
+    struct Piece {
+        int64_t from;
+        int64_t length;
+        int64_t got = 0;
+        int error = 0;
+    };
+    std::vector<Piece> pieces;
+    int64_t n = parallelPieces(size, parallelChunkBytes);
+    for (int64_t k = 0; k < n; k++)
+        pieces.push_back({size * k / n, size * (k + 1) / n - size * k / n});
+    auto read = [&](Piece& piece) {
+        std::FILE* stream = &piece == &pieces[0] ? f : std::fopen(name, "rb");
+        if (stream && stream != f)
+            std::setvbuf(stream, nullptr, _IONBF, 0); // straight into the buffer
+        if (!stream || std::fseek(stream, static_cast<long>(piece.from), SEEK_SET) != 0) {
+            piece.error = errno;
+        } else {
+            size_t got =
+                std::fread(data + piece.from, 1, static_cast<size_t>(piece.length), stream);
+            piece.got = static_cast<int64_t>(got);
+            if (piece.got < piece.length && std::ferror(stream))
+                piece.error = errno;
+        }
+        if (stream && stream != f)
+            std::fclose(stream);
+    };
+    forEachInParallel(pieces, read);
     std::fclose(f);
     // A file that shrank since its directory entry was read: keep what is
     // there, never bytes that were not in the file.
-    return takeContents(data, static_cast<int64_t>(got));
+    int64_t got = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.error) {
+            std::free(data);
+            showSystemError(name, piece.error);
+            return 0;
+        }
+        got = piece.from + piece.got;
+        if (piece.got < piece.length)
+            break;
+    }
+    return takeContents(data, got);
 }
 
 int FileBuffer::openFilter(std::FILE*& pipe) {
-    const char* filter = styleHooks.externalFilter(*style);
-    std::string text = filter;
-    std::string program = text.substr(0, text.find(' '));
-    if (!filterProgramExists(program)) {
+    std::string filter = styleHooks.externalFilter(*style);
+    std::string program = filter.substr(0, filter.find(' '));
+    std::string found = findFilterProgram(program);
+    if (found.empty()) {
         showSystemError(program.c_str(), ENOENT);
         return 0;
     }
-    std::string command = filterCommand(filter, info->fullName);
+    // The shell runs the program under the name it was found by ("name.cmd"
+    // for "name"), as the lookup promised.
+    if (found != program)
+        filter = found + filter.substr(program.size());
+    std::string command = filterCommand(filter.c_str(), info->fullName);
     // The clock must not draw while the child starts on our terminal.
     suspendClock();
     pipe = sysOpenPipe(command.c_str());
@@ -401,9 +342,9 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
         if (got == 0)
             break;
     }
+    bool badPipe = false;
     if (isFilter) {
-        if (sysClosePipe(source) != 0)
-            showError("Bad pipe");
+        badPipe = sysClosePipe(source) != 0;
         lockScreen();
         conSetCursorShape(0); // the filter may have shown the cursor
         unlockScreen();
@@ -429,11 +370,11 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
     takeContents(data, static_cast<int64_t>(size));
     showTopLine(*this, 0);
     redrawIdleLine();
-    return 1;
+    return badPipe ? 2 : 1;
 }
 
 int FileBuffer::hasChanged() {
-    SysFileStatus status;
+    SysPathStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
         return changed;
     // The same date and time words as the directory listing, so that a
@@ -454,144 +395,32 @@ int FileBuffer::hasChanged() {
     return changed;
 }
 
-void FileBuffer::analyse() {
-    restoreLineEnds();
-    delete[] lines;
-    lines = nullptr;
-    lineCount = 0;
-    if (!contents)
-        return;
-    // Style hook: syntax colouring decides the message and excludes word break.
-    bool syntax = style && styleHooks.syntaxActive(style);
-    if (syntax) {
-        showMessage(sformat("Analysing syntax against style %s...", styleHooks.name(*style)));
-        styleHooks.setField(*style, styleWordBreak, 0);
-    } else {
-        showMessage("Scanning...");
-    }
-    messageCountdown = 0;
+namespace {
 
-    unsigned char* c = reinterpret_cast<unsigned char*>(contents);
-    int64_t size = info->size;
-    unsigned char* end = c + size;
-    bool wordBreak = wordBreakOn();
-    int width = screenInfo.cols;
-    binary = 0;
-    int64_t count = countLineEnds(c, size, wordBreak, width, binary);
-    if (binary)
-        showMessage("Binary file detected...");
-    // The last line of a text without a final line end counts too; in a
-    // binary file the bytes after the last line end form no line.
-    bool unterminated = !binary && size > 0 && end[-1] != CR && end[-1] != LF;
-    if (unterminated || size == 0)
-        count++;
-
-    lines = new (std::nothrow) LineRecord[count];
-    if (!lines) {
-        std::free(contents);
-        contents = nullptr;
-        showSystemError(info->piped ? info->name : info->fullName, ENOMEM);
-        return;
-    }
-    lineCount = count;
-    int64_t filled = indexLines(c, size, unterminated, syntax && !binary, wordBreak, width);
-    // Both passes make the same decisions, so this holds; it keeps the
-    // index sound should a style's analysis skip a line end.
-    if (filled < lineCount)
-        lineCount = filled;
-    redrawIdleLine();
+// Writes every line's terminator byte: the saved one or NUL. A large index
+// is split over a few threads; each record's byte is its own.
+void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
+    struct Range {
+        LineRecord* from;
+        LineRecord* to;
+    };
+    std::vector<Range> ranges;
+    int64_t n = parallelPieces(count * 64, parallelChunkBytes); // ~64 bytes a line
+    for (int64_t k = 0; k < n; k++)
+        ranges.push_back({lines + count * k / n, lines + count * (k + 1) / n});
+    forEachInParallel(ranges, [restore](Range& range) {
+        for (LineRecord* r = range.from; r < range.to; r++)
+            if (r->end)
+                *r->end = restore ? r->savedChar : 0;
+    });
 }
 
-int64_t FileBuffer::indexLines(unsigned char* c, int64_t size, bool unterminated, bool syntax,
-                               bool wordBreak, int width) {
-    unsigned char* end = c + size;
-    int64_t rec = 0;
-    lines[0] = {contents, nullptr, statePlain, 0};
-    int bold = 0, underline = 0;
-    auto startLine = [&](unsigned char* text, int32_t state) {
-        lines[++rec] = {reinterpret_cast<char*>(text), nullptr, state, 0};
-    };
-    auto patch = [&](unsigned char* terminator) {
-        lines[rec].end = reinterpret_cast<char*>(terminator);
-        lines[rec].savedChar = static_cast<char>(*terminator);
-        *terminator = 0;
-    };
-
-    if (!syntax && !wordBreak) {
-        // Only line ends and layout switches matter: jump from one to the next.
-        bool layout = !binary;
-        unsigned char* p = c;
-        while ((p = layout ? findSpecial<true>(p, end) : findSpecial<false>(p, end)) < end) {
-            unsigned char b = *p;
-            if (!endsLine(b)) {
-                ((b & 0x7F) == 2 ? bold : underline) ^= 1;
-                p++;
-                continue;
-            }
-            unsigned char* terminator = p++;
-            if (b != 0)
-                patch(terminator);
-            if (b == CR && p < end && *p == LF)
-                p++;
-            if (rec + 1 < lineCount)
-                startLine(p, layoutState(bold, underline));
-        }
-        return rec + 1;
-    }
-
-    // Style hook: the syntax analysis runs inside this pass.
-    void* analysis = syntax ? styleHooks.beginSyntaxAnalysis(*style) : nullptr;
-    int64_t limit = size + (unterminated ? 1 : 0); // the final NUL ends the last line
-    int64_t column = 0;
-    unsigned char* lineStart = c;
-    for (int64_t i = 0; i < limit; i++) {
-        unsigned char* p = c + i;
-        unsigned char b = *p;
-        int skip = 0;
-        if (!binary) {
-            if (analysis)
-                skip =
-                    styleHooks.syntaxStep(analysis, reinterpret_cast<char*>(p), lines[rec].state);
-            unsigned char m = b & 0x7F;
-            if (m == 2)
-                bold ^= 1;
-            else if (m == 19)
-                underline ^= 1;
-        }
-        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width))) {
-            column += !isLayoutByte(b);
-            if (skip > 0)
-                i += std::min<int64_t>(skip, limit - 1 - i);
-            continue;
-        }
-        char last = p > lineStart ? static_cast<char>(p[-1]) : 0;
-        if (b != 0)
-            patch(p);
-        if (b == CR && i + 1 < size && c[i + 1] == LF)
-            i++;
-        if (rec + 1 < lineCount) {
-            unsigned char* text = c + std::min(i + 1, size);
-            int32_t state = layoutState(bold, underline);
-            if (analysis)
-                state = styleHooks.syntaxLineEnd(analysis, last, state);
-            startLine(text, state);
-            lineStart = text;
-        }
-        column = 1;
-    }
-    if (analysis)
-        styleHooks.endSyntaxAnalysis(analysis);
-    return rec + 1;
-}
+} // namespace
 
 void FileBuffer::restoreLineEnds() {
-    for (int64_t i = 0; i < lineCount; i++)
-        if (lines[i].end)
-            *lines[i].end = lines[i].savedChar;
+    patchLineEnds(lines, lineCount, true);
 }
 
 void FileBuffer::terminateLines() {
-    for (int64_t i = 0; i < lineCount; i++)
-        if (lines[i].end)
-            *lines[i].end = 0;
+    patchLineEnds(lines, lineCount, false);
 }

@@ -1,5 +1,7 @@
 #include "style.h"
 
+#include "globals.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,6 @@
 
 std::vector<std::unique_ptr<Style>> styles;
 Style* defaultStyle = nullptr;
-const int* globalTabWidth = nullptr;
 
 namespace {
 
@@ -684,7 +685,7 @@ int disableStyleSyntax(const CString& name) {
 }
 
 int nextTabStop(int column, const Style* style) {
-    int w = style ? style->tabWidth : globalTabWidth ? *globalTabWidth : 8;
+    int w = style ? style->tabWidth : settings.tabWidth;
     if (w < 1)
         w = 1;
     return (column + w) / w * w;

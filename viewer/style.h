@@ -83,9 +83,6 @@ extern std::vector<std::unique_ptr<Style>> styles;
 // The first style whose extension list is exactly "*", found by
 // findStyleForFile (or by loadStyles); null until then or when there is none.
 extern Style* defaultStyle;
-// The tab width nextTabStop uses for files without a style: the entry points
-// it at the setting `tabWidth`. Null means 8.
-extern const int* globalTabWidth;
 
 // Reads the style file at `path` and appends its styles to `styles`.
 // Returns 1 on success, also when the file is missing or unreadable (the
@@ -116,7 +113,8 @@ int disableStyleFilter(const CString& name);
 int disableStyleSyntax(const CString& name);
 
 // The next tab stop after `column` (counted from 0): with w the style's
-// `tabWidth` (or the global one when style is null), (column + w) / w * w.
+// `tabWidth` (or the setting `tabWidth` when style is null),
+// (column + w) / w * w.
 // A width below 1 counts as 1, so a damaged setting never divides by zero.
 int nextTabStop(int column, const Style* style);
 

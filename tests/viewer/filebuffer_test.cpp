@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "console.h"
 #include "globals.h"
+#include "stylehooks.h"
 #include "video.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +33,7 @@ protected:
     }
     void TearDown() override {
         globalWordBreak = 0;
+        parallelChunkBytes = savedChunkBytes;
         beforeFileRead = nullptr;
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -69,6 +72,7 @@ protected:
     }
 
     fs::path dir;
+    int64_t savedChunkBytes = parallelChunkBytes;
 };
 
 std::vector<std::string> lineTexts(const FileBuffer& b) {
@@ -254,7 +258,9 @@ TEST_F(FileBufferTest, LongLinesStayWhole) {
 }
 
 // Random texts of the bytes that matter, long enough to cross the scanner's
-// 16-byte steps, against the byte-by-byte model, with and without word break.
+// 16-byte steps, against the byte-by-byte model: with and without word
+// break, read and indexed whole and in pieces of a few bytes on several
+// threads.
 TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
     const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
                              2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
@@ -266,9 +272,11 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
         bool rare = round % 2; // half of the texts mostly letters, long lines
         for (size_t i = 0; i < length; i++)
             s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
-        for (int wordBreak = 0; wordBreak < 2; wordBreak++) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " word break " << wordBreak
-                                            << " text " << testing::PrintToString(s));
+        for (int pass = 0; pass < 3; pass++) {
+            int wordBreak = pass == 2;
+            parallelChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
+            SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " text "
+                                            << testing::PrintToString(s));
             globalWordBreak = wordBreak;
             auto b = loaded(s);
             Model m = model(s, wordBreak, 80);
@@ -282,16 +290,21 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
 }
 
 TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
-    std::string path = write("shrinking", "first line\nsecond line\n");
-    auto b = bufferOn(path, 23);
-    beforeFileRead = [](const FileInfo& info) {
-        fs::resize_file(info.fullName.operator const char*(), 11);
-    };
-    b->load();
-    ASSERT_NE(b->contents, nullptr);
-    EXPECT_EQ(b->info->size, 11);
-    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
-    EXPECT_EQ(b->hexRowCount(), 1);
+    // Read whole, and in pieces of a few bytes on several threads.
+    for (int64_t pieces : {int64_t(1) << 40, int64_t(4)}) {
+        SCOPED_TRACE(pieces);
+        parallelChunkBytes = pieces;
+        std::string path = write("shrinking", "first line\nsecond line\n");
+        auto b = bufferOn(path, 23);
+        beforeFileRead = [](const FileInfo& info) {
+            fs::resize_file(static_cast<const char*>(info.fullName), 11);
+        };
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(b->info->size, 11);
+        EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
+        EXPECT_EQ(b->hexRowCount(), 1);
+    }
 }
 
 TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText) {
@@ -383,4 +396,144 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
         b->unload(1); // piped: kept
         EXPECT_NE(b->contents, nullptr);
     }
+}
+
+namespace {
+
+// A style as the style hooks present it: only its filter and word break.
+struct FakeStyle {
+    std::string filter;
+    int wordBreak = 1;
+};
+FakeStyle fakeStyle;
+
+Style* asStyle(FakeStyle& s) {
+    return reinterpret_cast<Style*>(&s);
+}
+FakeStyle& fake(const Style& s) {
+    return *reinterpret_cast<FakeStyle*>(const_cast<Style*>(&s));
+}
+
+class FilteredBufferTest : public FileBufferTest {
+protected:
+    void SetUp() override {
+        FileBufferTest::SetUp();
+        saved = styleHooks;
+        styleHooks.findStyleForFile = [](const CString&) { return asStyle(fakeStyle); };
+        styleHooks.field = [](const Style& s, StyleField which) {
+            switch (which) {
+            case styleFilterEnabled:
+                return 1;
+            case styleWordBreak:
+                return fake(s).wordBreak;
+            case styleTabWidth:
+                return 3;
+            default:
+                return 0;
+            }
+        };
+        styleHooks.setField = [](Style& s, StyleField which, int value) {
+            if (which == styleWordBreak)
+                fake(s).wordBreak = value;
+        };
+        styleHooks.name = [](const Style&) { return "fake"; };
+        styleHooks.externalFilter = [](const Style& s) { return fake(s).filter.c_str(); };
+        styleHooks.syntaxActive = [](const Style*) { return false; };
+    }
+    void TearDown() override {
+        styleHooks = saved;
+        FileBufferTest::TearDown();
+    }
+    StyleHooks saved;
+};
+
+} // namespace
+
+TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
+    // A name that would end the quoting or start a command if pasted as is.
+    std::string path = write("it's $(touch pwned); x", "b\na\n");
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    auto b = bufferOn(path, 4);
+    EXPECT_EQ(b->info->piped, 1);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(fs::exists("pwned"));
+    b->unload(1); // filter output cannot be read again
+    EXPECT_NE(b->contents, nullptr);
+}
+
+TEST_F(FilteredBufferTest, FilterFailuresAreReported) {
+    struct Case {
+        const char* filter;
+        std::string message;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"nosuchfilterprogram %s", "** nosuchfilterprogram: No such file or directory **", false},
+        {"false %s", "** Bad pipe **", true},
+    };
+    std::string path = write("input", "text\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        fakeStyle.filter = c.filter;
+        auto b = bufferOn(path, 5);
+        b->load();
+        EXPECT_EQ(b->contents != nullptr, c.loaded);
+        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(FilteredBufferTest, FilterProgramIsFoundWithACmdSuffixOnThePath) {
+    fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    std::string script = (bin / "upcase.cmd").string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("#!/bin/sh\ntr a-z A-Z < \"$1\"\n", f);
+    std::fclose(f);
+    fs::permissions(script, fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    fakeStyle.filter = "upcase.cmd %s";
+    std::string path = write("lower", "abc\n");
+    auto b = bufferOn(path, 4);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"ABC"}));
+    // Named without its suffix, it is found and run under its full name.
+    fakeStyle.filter = "upcase %s";
+    auto c = bufferOn(path, 4);
+    c->load();
+    EXPECT_EQ(lineTexts(*c), (std::vector<std::string>{"ABC"}));
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(FilteredBufferTest, SyntaxColouringSwitchesTheStylesWordBreakOff) {
+    styleHooks.syntaxActive = [](const Style*) { return true; };
+    styleHooks.beginSyntaxAnalysis = [](Style&) -> void* { return new int(0); };
+    // Every line after one ending in "\\" continues a preprocessor line.
+    styleHooks.syntaxStep = [](void*, const char*, int&) { return 0; };
+    styleHooks.syntaxLineEnd = [](void*, char last, int layout) {
+        return last == '\\' ? int(statePreprocessor) : layout;
+    };
+    styleHooks.endSyntaxAnalysis = [](void* a) { delete static_cast<int*>(a); };
+    fakeStyle.filter = "";
+    fakeStyle.wordBreak = 1;
+    std::string words;
+    for (int i = 0; i < 30; i++)
+        words += "word ";
+    auto b = loaded("#define x \\\n  1\n" + words + "\n");
+    EXPECT_EQ(fakeStyle.wordBreak, 0);
+    EXPECT_EQ(b->info->piped, 0);
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, statePreprocessor, 0}));
+}
+
+TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
+    // The filter key marks the buffers of a style piped as the style's
+    // filter switch says, also for a style whose filter text is empty.
+    fakeStyle.filter = "";
+    std::string path = write("plain", "from the file\n");
+    auto b = bufferOn(path, 14);
+    b->info->piped = 1;
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
 }

@@ -1,5 +1,7 @@
 #include "style.h"
 
+#include "globals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,6 +96,15 @@ TEST_F(StyleFile, BinaryContentsAreAnErrorOnTheLineOfTheNul) {
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 7919) & 0xFF);
     EXPECT_NE(parse(binary), "");
+}
+
+TEST_F(StyleFile, RangeLimitsAreInclusive) {
+    EXPECT_EQ(parse("Style C (.c) {\nTABWIDTH => 20\nTOPLINEFORMAT => 0\n}\n"
+                    "Style D (.d) {\nTABWIDTH => 1\nTOPLINEFORMAT => x\n}\n"),
+              "");
+    EXPECT_EQ(styles[0]->tabWidth, 20);
+    EXPECT_EQ(styles[1]->tabWidth, 1);
+    EXPECT_EQ(styles[1]->topLineFormat, 0); // no digits counts as 0
 }
 
 TEST_F(StyleFile, OutOfRangeNumberIsStoredBeforeTheError) {
@@ -351,10 +362,10 @@ TEST(NextTabStop, UsesTheStyleOrTheGlobalWidth) {
     EXPECT_EQ(nextTabStop(4, &s), 6);
     s.tabWidth = 0; // never divides by zero
     EXPECT_EQ(nextTabStop(4, &s), 5);
-    int width = 4;
-    globalTabWidth = &width;
+    const int saved = settings.tabWidth;
+    settings.tabWidth = 4;
     EXPECT_EQ(nextTabStop(5, nullptr), 8);
-    globalTabWidth = nullptr;
+    settings.tabWidth = saved;
 }
 
 TEST(LoadStyles, MissingFileIsNoError) {

@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "console.h"
+#include "filebuffer.h"
+#include "globals.h"
+#include "render.h"
+#include "styleconnect.h"
+#include "video.h"
 
 namespace {
 
@@ -267,6 +278,163 @@ TEST(FindReserved, BinarySearchOverManyWords) {
     EXPECT_EQ(findReserved(s, "~"), nullptr);
     EXPECT_EQ(findReserved(s, ""), nullptr);
     clearStyles();
+}
+
+// Through the hooks, as the viewer runs it: a FileBuffer of a ".c" file is
+// analysed while its line index is built, and drawTextLine colours its rows.
+class SyntaxInTheViewer : public Scanner {
+protected:
+    void SetUp() override {
+        Scanner::SetUp();
+        connectStyleHooks();
+        conOpenMemory(25, 80);
+        screenInfo.rows = 25;
+        screenInfo.cols = 80;
+        path = (std::filesystem::temp_directory_path() /
+                ("vis_syntax_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ".c"))
+                   .string();
+    }
+    void TearDown() override {
+        std::remove(path.c_str());
+        Scanner::TearDown();
+    }
+
+    std::unique_ptr<FileBuffer> loaded(const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        std::filesystem::path p(path);
+        auto b = std::make_unique<FileBuffer>(
+            new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
+                         static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
+        b->load();
+        return b;
+    }
+
+    // The foreground colours of row 2 after drawing `line` there, as letters.
+    std::string drawn(FileBuffer& b, int64_t line, size_t width) {
+        drawTextLine(b, line, 2);
+        unsigned char cells[160];
+        conGetText(1, 2, 80, 2, cells);
+        std::string out;
+        for (size_t i = 0; i < width; ++i)
+            out += (cells[2 * i + 1] & 0x70) ? 'M' : letter(cells[2 * i + 1] & 0x0F);
+        return out;
+    }
+
+    std::string path;
+};
+
+TEST_F(SyntaxInTheViewer, BufferGetsStatesAndColours) {
+    auto b = loaded("#define A \\\r\n 1\r\nint x; /* a\n b */ y\n\"s\"");
+    ASSERT_EQ(b->style, style);
+    ASSERT_EQ(b->lineCount, 5);
+    EXPECT_EQ(b->lines[0].state, linePreprocessor);
+    EXPECT_EQ(b->lines[1].state, linePreprocessor);
+    EXPECT_EQ(b->lines[2].state, linePlain);
+    EXPECT_EQ(b->lines[3].state, lineInComment);
+    EXPECT_EQ(b->lines[4].state, linePlain);
+    // Plain text is the style's foreground (light grey: 7 is no letter).
+    EXPECT_EQ(drawn(*b, 2, 11), "rrr?iy?cccc");
+    EXPECT_EQ(drawn(*b, 3, 7), "ccccc?i");
+    EXPECT_EQ(drawn(*b, 4, 3), "sss");
+}
+
+TEST_F(SyntaxInTheViewer, SearchMarkKeepsItsColours) {
+    auto b = loaded("return 0;\n");
+    b->foundLine = 0;
+    b->foundColumn = 2;
+    b->foundLength = 3;
+    EXPECT_EQ(drawn(*b, 0, 9), "rrMMMr?ny");
+}
+
+// The shipped style file routes manual pages through man, which keeps the
+// overstrike markup, and compressed files through their decompressors.
+class ShippedFilters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearStyles();
+        connectStyleHooks();
+        conOpenMemory(25, 80);
+        screenInfo.rows = 25;
+        screenInfo.cols = 80;
+        CString error;
+        ASSERT_EQ(loadStyles(VIS_SOURCE_DIR "/data/vis.set", StyleDefaults(), error), 1);
+        dir = std::filesystem::temp_directory_path() /
+              ("vis_filters_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        clearStyles();
+    }
+
+    static bool have(const char* program) {
+        return std::filesystem::exists(std::string("/usr/bin/") + program) ||
+               std::filesystem::exists(std::string("/bin/") + program);
+    }
+
+    std::unique_ptr<FileBuffer> loaded(const std::filesystem::path& file) {
+        auto b = std::make_unique<FileBuffer>(new FileInfo(
+            file.parent_path().c_str(), file.filename().c_str(), file.c_str(),
+            static_cast<int64_t>(std::filesystem::file_size(file)), Time(), Date(), 0));
+        b->load();
+        return b;
+    }
+
+    void write(const std::filesystem::path& file, const std::string& text) {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(ShippedFilters, ManualPageShowsItsHeadingsBold) {
+    if (!have("man"))
+        GTEST_SKIP() << "man is not installed";
+    const std::filesystem::path page = dir / "demo.1";
+    write(page, ".TH DEMO 1\n.SH NAME\ndemo \\- show a page\n.SH SYNOPSIS\n.B demo\n"
+                ".I file\n");
+    auto b = loaded(page);
+    ASSERT_NE(b->style, nullptr);
+    EXPECT_EQ(std::string(b->style->name), "Manual");
+    EXPECT_EQ(b->info->piped, 1);
+    int64_t heading = -1;
+    for (int64_t i = 0; i < b->lineCount; ++i)
+        if (std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0)
+            heading = i;
+    ASSERT_GE(heading, 0) << "no overstruck NAME heading";
+    drawTextLine(*b, heading, 2);
+    unsigned char cells[8];
+    conGetText(1, 2, 4, 2, cells);
+    EXPECT_EQ(std::string({char(cells[0]), char(cells[2]), char(cells[4]), char(cells[6])}),
+              "NAME");
+    EXPECT_EQ(cells[1] & 0x0F, settings.boldColor);
+}
+
+TEST_F(ShippedFilters, CompressedFilesAreShownUncompressed) {
+    const struct {
+        const char* program;
+        const char* extension;
+    } cases[] = {{"gzip", ".gz"}, {"bzip2", ".bz2"}, {"xz", ".xz"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        if (!have(c.program))
+            continue;
+        const std::filesystem::path plain = dir / "note.txt";
+        write(plain, "first line\nsecond line\n");
+        const std::filesystem::path packed = dir / (std::string("it's a note") + c.extension);
+        const std::string command =
+            std::string(c.program) + " -c '" + plain.string() + "' > \"" + packed.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        auto b = loaded(packed);
+        ASSERT_EQ(b->lineCount, 2);
+        EXPECT_EQ(std::string(b->lines[1].text), "second line");
+    }
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// Times loading a file into a FileBuffer (one read, both indexing passes)
+// against `cat FILE >/dev/null` and `wc -l FILE` in the same run, and
+// reports the peak memory of the load beside the file's size.
+//
+//   bench_load [MB ...]   sizes of the generated files, default 100 1024
+//
+// The files (lines of 60 to 100 printable characters) are written to /tmp
+// and removed afterwards. Every timing is taken with the file in the page
+// cache: it is read once before the first measurement.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "filebuffer.h"
+#include "globals.h"
+#include "video.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double timeCommand(const std::string& command) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "bench_load: '%s' failed\n", command.c_str());
+    return seconds(start);
+}
+
+// Peak resident memory since the last reset, in bytes (Linux VmHWM).
+long long peakResident() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::atoll(line + 6);
+    std::fclose(f);
+    return kb * 1024;
+}
+
+void resetPeakResident() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+long long residentNow() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::atoll(line + 6);
+    std::fclose(f);
+    return kb * 1024;
+}
+
+int64_t generate(const std::string& path, int64_t bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return -1;
+    std::mt19937 random(1);
+    std::vector<char> block;
+    int64_t written = 0, lines = 0;
+    while (written < bytes) {
+        block.clear();
+        while (block.size() < (1 << 20)) {
+            int length = 60 + static_cast<int>(random() % 41);
+            for (int i = 0; i < length; i++)
+                block.push_back(static_cast<char>(' ' + random() % 95));
+            block.push_back('\n');
+            lines++;
+        }
+        std::fwrite(block.data(), 1, block.size(), f);
+        written += static_cast<int64_t>(block.size());
+    }
+    std::fclose(f);
+    return lines;
+}
+
+void run(int64_t megabytes) {
+    std::string path = "/tmp/vis_bench_load_" + std::to_string(megabytes) + "MB.txt";
+    std::printf("generating %lld MB in %s ...\n", static_cast<long long>(megabytes), path.c_str());
+    std::fflush(stdout);
+    int64_t lines = generate(path, megabytes << 20);
+    int64_t size = static_cast<int64_t>(std::filesystem::file_size(path));
+    double mb = static_cast<double>(size) / (1 << 20);
+
+    timeCommand("cat '" + path + "' >/dev/null"); // into the page cache
+    double cat = timeCommand("cat '" + path + "' >/dev/null");
+    double wc = timeCommand("wc -l '" + path + "' >/dev/null");
+
+    long long before = residentNow();
+    resetPeakResident();
+    std::filesystem::path p(path);
+    FileBuffer buffer(new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
+                                   size, Time(), Date(), 0));
+    auto start = std::chrono::steady_clock::now();
+    buffer.load();
+    double load = seconds(start);
+    long long peak = peakResident() - before;
+    start = std::chrono::steady_clock::now();
+    buffer.analyse();
+    double analyse = seconds(start);
+
+    std::printf("%8.0f MB, %lld lines (index %lld lines, %s)\n", mb, static_cast<long long>(lines),
+                static_cast<long long>(buffer.lineCount),
+                buffer.lineCount == lines ? "agrees" : "DISAGREES");
+    std::printf("  cat >/dev/null     %7.3f s  %8.0f MB/s\n", cat, mb / cat);
+    std::printf("  wc -l              %7.3f s  %8.0f MB/s\n", wc, mb / wc);
+    std::printf("  load + analyse     %7.3f s  %8.0f MB/s  (%.2fx cat)\n", load, mb / load,
+                load / cat);
+    std::printf("  analyse again      %7.3f s  %8.0f MB/s\n", analyse, mb / analyse);
+    std::printf("  peak memory        %7.0f MB  (%.2fx the file)\n",
+                static_cast<double>(peak) / (1 << 20), static_cast<double>(peak) / size);
+    std::fflush(stdout);
+    buffer.unload(1);
+    std::filesystem::remove(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    conOpenMemory(25, 80);
+    screenInfo.rows = 25;
+    screenInfo.cols = 80;
+    std::vector<int64_t> sizes;
+    for (int i = 1; i < argc; i++)
+        sizes.push_back(std::atoll(argv[i]));
+    if (sizes.empty())
+        sizes = {100, 1024};
+    for (int64_t mb : sizes)
+        run(mb);
+    return 0;
+}

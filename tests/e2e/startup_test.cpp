@@ -1,0 +1,251 @@
+// Start-up of the viewer: the refusals with their messages and exit
+// statuses, the usage screen, and the first page of a text file, of a
+// hexadecimal view and of piped standard input.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+#include "vis_e2e.h"
+
+using namespace vis_e2e;
+
+namespace {
+
+// Alternate screen on: the viewer took the terminal over.
+const std::string altScreenOn = "\x1b[?1049h";
+
+struct Refusal {
+    std::vector<std::string> options;
+    std::string message;
+    int status;
+};
+
+TEST(Startup, ScreenNarrowerThan80ColumnsIsRefusedUntouched) {
+    TempDir dir;
+    std::string file = dir.write("a.txt", "hello\n");
+    PtyTerminal term;
+    PtyOptions options;
+    options.cols = 79;
+    ASSERT_TRUE(term.start({VIS_BIN, file}, options));
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 3);
+    EXPECT_NE(term.output().find("Vistrel/2: display must be at least 80 columns wide\r\n"),
+              std::string::npos)
+        << term.output();
+    EXPECT_EQ(term.output().find(altScreenOn), std::string::npos) << "the screen was taken over";
+}
+
+TEST(Startup, BadOptionsAreRefusedBeforeTheScreenIsTaken) {
+    const Refusal cases[] = {
+        {{"-search:fuzzy"}, "Vistrel/2: search setting must be either REGEXP or PLAIN\r\n", 1},
+        {{"-search", "fuzzy"}, "Vistrel/2: search setting must be either REGEXP or PLAIN\r\n", 1},
+        {{"-textwithlayout:maybe"},
+         "Vistrel/2: TextWithLayout setting must be either ON or OFF\r\n",
+         1},
+        {{"-highbit:1"}, "Vistrel/2: HighBitFilter setting must be either ON or OFF\r\n", 1},
+        {{"-raw:nosuchstyle"}, "Vistrel/2: /raw undefined style 'nosuchstyle'\r\n", 1},
+        {{"-nosyntax", "nosuchstyle"}, "Vistrel/2: /nosyntax undefined style 'nosuchstyle'\r\n", 1},
+        // The option parser's own errors end with status 3.
+        {{"-bogus"}, "invalid option bogus", 3},
+        {{"-raw"}, "option raw requires an argument", 3},
+    };
+    TempDir dir;
+    std::string file = dir.write("a.txt", "hello\n");
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.options.front());
+        std::vector<std::string> argv{VIS_BIN};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        // "-raw" with no argument must be the last word.
+        if (c.options.front() != "-raw")
+            argv.push_back(file);
+        PtyTerminal term;
+        ASSERT_TRUE(term.start(argv));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), c.status);
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_EQ(term.output().find(altScreenOn), std::string::npos);
+    }
+}
+
+TEST(Startup, UsageScreenListsTheOptionsAndEndsWithStatus1) {
+    PtyTerminal term;
+    ASSERT_TRUE(term.start({VIS_BIN, "-?"}));
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 1);
+    const std::string& out = term.output();
+    for (const char* text :
+         {"Vistrel/2 for Linux, v2.11", "usage is: vis {options} {path/filespec}",
+          "options are:", "-ignorestdin", "-search regexp|plain",
+          "sets searches regular expressions or plain", "-highbit on|off"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(out.find(text), std::string::npos) << out;
+    }
+}
+
+TEST(Startup, NothingToLoadEndsWithStatus1) {
+    // The viewer that ignores its piped input may end before the harness has
+    // written it all: the write must fail quietly, not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    ViewerCopy vis;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool pipe;
+    };
+    const Case cases[] = {
+        {"no file matches", {vis.dir().file("nothing*.txt")}, false},
+        {"a missing file", {vis.dir().file("missing.txt")}, false},
+        {"piped input ignored", {"-ignorestdin"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv{vis.exe()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        PtyOptions options;
+        options.pipeStdin = c.pipe;
+        options.stdinData = "piped text\n";
+        PtyTerminal term;
+        ASSERT_TRUE(term.start(argv, options));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 1);
+        EXPECT_FALSE(term.altScreen());
+    }
+}
+
+TEST(Startup, FirstPageOfATextFile) {
+    ViewerCopy vis;
+    std::string file = vis.write("lines.txt", numberedLines(40));
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), file});
+    ASSERT_TRUE(term.waitForRow(2, "line 1 ")) << term.screenDump();
+    ASSERT_TRUE(term.waitForRow(24, "line 23 ")) << term.screenDump();
+    EXPECT_NE(term.row(1).find("lines.txt"), std::string::npos) << term.screenDump();
+    // Default colours: text light grey on black, top line black on light grey.
+    EXPECT_EQ(term.fg(1, 2), 7);
+    EXPECT_EQ(term.bg(1, 2), 0);
+    EXPECT_EQ(term.fg(1, 1), 0);
+    EXPECT_EQ(term.bg(1, 1), 7);
+    EXPECT_FALSE(term.cursorVisible());
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
+TEST(Startup, PipedStandardInputIsTheBufferStdin) {
+    ViewerCopy vis;
+    PtyOptions options;
+    options.pipeStdin = true;
+    options.stdinData = "first piped line\nsecond piped line\n";
+    PtyTerminal term;
+    startViewer(term, {vis.exe()}, options);
+    ASSERT_TRUE(term.waitForRow(2, "first piped line")) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(3, "second piped line")) << term.screenDump();
+    EXPECT_NE(term.row(1).find("<stdin>"), std::string::npos) << term.screenDump();
+    // The keys still come from the terminal.
+    term.sendKeys("O");
+    EXPECT_TRUE(term.waitForText("Sound is on")) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
+TEST(Startup, PipedInputAndFilesAreAllLoaded) {
+    ViewerCopy vis;
+    std::string file = vis.write("named.txt", "the named file\n");
+    PtyOptions options;
+    options.pipeStdin = true;
+    options.stdinData = "from the pipe\n";
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), file}, options);
+    // Standard input comes first.
+    ASSERT_TRUE(term.waitForRow(2, "from the pipe")) << term.screenDump();
+    term.sendKeys("2");
+    EXPECT_TRUE(term.waitForRow(2, "the named file")) << term.screenDump();
+}
+
+TEST(Startup, SearchOptionTakesEitherValueInAnyCase) {
+    ViewerCopy vis;
+    std::string file = vis.write("a.txt", "text\n");
+    struct Case {
+        std::vector<std::string> option;
+        const char* afterR; // "R" toggles the mode the option set
+    };
+    const Case cases[] = {
+        {{"-search:REGEXP"}, "Regular expression searches off"},
+        {{"-SEARCH", "Plain"}, "Regular expression searches on"},
+        {{"-se:regexp"}, "Regular expression searches off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option.front());
+        std::vector<std::string> argv{vis.exe()};
+        argv.insert(argv.end(), c.option.begin(), c.option.end());
+        argv.push_back(file);
+        PtyTerminal term;
+        startViewer(term, argv);
+        term.sendKeys("R");
+        EXPECT_TRUE(term.waitForText(c.afterR)) << term.screenDump();
+        term.sendKeys("q");
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 0);
+    }
+}
+
+TEST(Startup, HexadecimalViewOfAStyleShowsSixteenBytesARow) {
+    ViewerCopy vis;
+    vis.write("vis.set", "Style hexdump (.bin)\n{\n  DISPLAYMODE => HEX\n}\n");
+    std::string file = vis.write("data.bin", "ABCDEFGHIJKLMNOPQRST");
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), file});
+    ASSERT_TRUE(term.waitForRow(
+        2, "00000000 \u2502 41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50 \u2502 "
+           "ABCDEFGHIJKLMNOP"))
+        << term.screenDump();
+    // The last row: 4 bytes, blanks for the other 12.
+    const std::string lastRow =
+        "00000010 \u2502 51 52 53 54" + std::string(40, ' ') + "\u2502 QRST";
+    EXPECT_TRUE(term.waitFor([&] { return term.rowTrimmed(3) == lastRow; })) << term.screenDump();
+    EXPECT_EQ(term.rowTrimmed(4), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, RawAndNoSyntaxSwitchOffTheNamedStyle) {
+    ViewerCopy vis;
+    vis.write("vis.set",
+              "Style Upper (.up)\n{\n  EXTERNALFILTER => tr a-z A-Z < %s\n}\n"
+              "Style Code (.code)\n{\n  RESERVEDCOLOR => YELLOW\n  RESERVED => int\n}\n");
+    std::string up = vis.write("a.up", "hello\n");
+    std::string code = vis.write("b.code", "int x\n");
+    struct Case {
+        std::vector<std::string> options;
+        const char* row2;
+    };
+    const Case cases[] = {
+        {{}, "HELLO"},
+        {{"-raw:upper"}, "hello"}, // style names ignore case
+        {{"-nosyntax", "CODE"}, "HELLO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no option" : c.options.front());
+        std::vector<std::string> argv{vis.exe()};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(up);
+        argv.push_back(code);
+        PtyTerminal term;
+        startViewer(term, argv);
+        EXPECT_TRUE(term.waitForRow(2, c.row2)) << term.screenDump();
+        term.sendKeys("2");
+        ASSERT_TRUE(term.waitForRow(2, "int x")) << term.screenDump();
+        bool syntax = c.options.empty() || c.options.front() != "-nosyntax";
+        EXPECT_EQ(term.fg(1, 2), syntax ? 14 : 7) << term.screenDump();
+        term.sendKeys("q");
+        ASSERT_TRUE(term.waitExit());
+    }
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Helpers of the viewer's end-to-end tests: a private copy of the viewer in
+// a temporary directory (so that its vis.ini, vis.set and help files are the
+// test's own and a developer's saved settings never leak in), and a running
+// session in a 25 x 80 pseudo-terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace vis_e2e {
+
+// A copy of the static viewer (it needs no shared library beside it) in a
+// fresh temporary directory, with no data files unless the test adds them.
+class ViewerCopy {
+public:
+    ViewerCopy() {
+        namespace fs = std::filesystem;
+        fs::copy_file(VIS_STATIC_BIN, exe(), fs::copy_options::overwrite_existing);
+        fs::permissions(exe(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    const TempDir& dir() const { return temp; }
+    std::string exe() const { return temp.file("vis"); }
+    std::string config() const { return temp.file("vis.ini"); }
+    // Copies data/<name> of the source tree beside the copy.
+    void addDataFile(const std::string& name) const {
+        std::filesystem::copy_file(std::string(VIS_SOURCE_DIR) + "/data/" + name, temp.file(name),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string write(const std::string& name, const std::string& contents) const {
+        return temp.write(name, contents);
+    }
+
+private:
+    TempDir temp;
+};
+
+// The 32-bit little-endian field at a byte offset of the settings file.
+inline int32_t settingAt(const std::string& record, size_t offset) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(record.at(offset + i));
+    return static_cast<int32_t>(v);
+}
+
+// Lines "line 1" .. "line n", LF-terminated.
+inline std::string numberedLines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+// Starts the program and waits until the first page is on screen (the
+// banner on the bottom row). Fails the test when it does not come.
+inline void startViewer(PtyTerminal& term, const std::vector<std::string>& argv,
+                        const PtyOptions& options = {}) {
+    ASSERT_TRUE(term.start(argv, options));
+    ASSERT_TRUE(term.waitForRow(options.rows, "Vistrel/2 for Linux")) << term.screenDump();
+}
+
+} // namespace vis_e2e

@@ -1,0 +1,53 @@
+// Fuzz target for the style file parser: any bytes are parsed as a style file
+// (the parser reports errors, it never ends the program); the styles that
+// come out then colour the same bytes, as the viewer would colour a file.
+#include "style.h"
+#include "syntax.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    clearStyles();
+    CString error;
+    const char* text = reinterpret_cast<const char*>(data);
+    parseStyles(text, static_cast<long long>(size), "fuzz.set", StyleDefaults(), error);
+
+    // The scanner works on NUL-terminated lines, as the line index leaves them.
+    std::string contents(text, size);
+    std::vector<std::string> lines(1);
+    for (char c : contents) {
+        if (c == '\n' || c == '\0')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    for (auto& owned : styles) {
+        Style& style = *owned;
+        if (!syntaxActive(&style))
+            continue;
+        SyntaxAnalysis analysis;
+        beginSyntaxAnalysis(analysis, style);
+        std::vector<int> states(1, 0);
+        for (size_t i = 0; i <= contents.size(); ++i) {
+            syntaxStep(analysis, contents.c_str() + i, states.back());
+            if (i < contents.size() && contents[i] == '\n')
+                states.push_back(syntaxLineEnd(analysis, i > 0 ? contents[i - 1] : 0, 0));
+        }
+        for (size_t l = 0; l < lines.size() && l < states.size(); ++l) {
+            int inComment = 0, inPreprocessor = 0;
+            int cells = 0;
+            colorLine(style, lines[l].c_str(), states[l], 7, inComment, inPreprocessor,
+                      [&](long long offset, char, int colour) {
+                          if (offset < 0 || offset >= static_cast<long long>(lines[l].size()) ||
+                              colour < 0 || colour > 15)
+                              __builtin_trap();
+                          return ++cells < 1024 ? 1 : 0;
+                      });
+        }
+    }
+    findStyleForFile("a.c");
+    clearStyles();
+    return 0;
+}

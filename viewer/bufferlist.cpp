@@ -1,0 +1,172 @@
+#include "bufferlist.h"
+
+#include <algorithm>
+#include <string>
+
+#include "date.h"
+#include "dir.h"
+#include "filebuffer.h"
+#include "fileinfo.h"
+#include "globals.h"
+#include "misc.h"
+#include "path.h"
+#include "picklist.h"
+#include "render.h"
+#include "screenlock.h"
+#include "topline.h"
+
+BufferList* buffers = nullptr;
+int currentBuffer = -1;
+
+BufferList::~BufferList() {
+    while (first != nullptr) {
+        Node* next = first->next;
+        delete first->buffer;
+        delete first;
+        first = next;
+    }
+    last = nullptr;
+}
+
+void BufferList::append(FileBuffer* buffer) {
+    Node* node = new Node{buffer, nullptr};
+    if (last == nullptr)
+        first = node;
+    else
+        last->next = node;
+    last = node;
+}
+
+FileBuffer* BufferList::at(int i) const {
+    Node* node = first;
+    while (node != nullptr && i > 0) {
+        node = node->next;
+        --i;
+    }
+    return node == nullptr ? nullptr : node->buffer;
+}
+
+int BufferList::count() const {
+    int n = 0;
+    for (Node* node = first; node != nullptr; node = node->next)
+        ++n;
+    return n;
+}
+
+int BufferList::remove(FileBuffer* buffer) {
+    Node* before = nullptr;
+    Node* node = first;
+    while (node != nullptr && node->buffer != buffer) {
+        before = node;
+        node = node->next;
+    }
+    if (node == nullptr)
+        return 0;
+    if (before == nullptr)
+        first = node->next;
+    else
+        before->next = node->next;
+    if (last == node)
+        last = before;
+    delete node->buffer;
+    delete node;
+    return 1;
+}
+
+int indexOf(const BufferList& list, const CString& fullName) {
+    int n = list.count();
+    for (int i = 0; i < n; ++i)
+        if (list.at(i)->info->fullName == fullName)
+            return i;
+    return -1;
+}
+
+int indexOf(const BufferList& list, const Dirent& entry) {
+    return indexOf(list, entry.fullName());
+}
+
+int isLoaded(const BufferList& list, const Dirent& entry) {
+    return indexOf(list, entry) >= 0 ? 1 : 0;
+}
+
+void loadFiles(const CString& argument, BufferList& list) {
+    CString directory, pattern;
+    if (!splitPath(argument, directory, pattern))
+        return;
+    Directory listing(directory);
+    listing.fill(pattern);
+    for (int i = 0; i < listing.size(); ++i) {
+        const Dirent& entry = listing[i];
+        // Mode bits: 2 hidden, 4 system (devices, FIFOs, sockets), which
+        // must never be opened for reading.
+        if (entry.isDirectory() || (entry.mode() & (2 | 4)) != 0 || isLoaded(list, entry))
+            continue;
+        FileInfo* info = new FileInfo(entry.dirName(), entry.name(), entry.fullName(), entry.size(),
+                                      entry.time(), entry.date(), 0);
+        list.append(new FileBuffer(info));
+    }
+}
+
+namespace {
+
+// The longest name shown in a "Select Buffer" line.
+constexpr int nameWidth = 50;
+
+CString shortenedName(const FileInfo& info) {
+    if (info.fullName.length() <= nameWidth)
+        return info.fullName;
+    int keep = nameWidth - (info.name.length() + 4);
+    std::string head(static_cast<const char*>(info.dirName));
+    head.resize(keep > 0 ? std::min<size_t>(head.size(), keep) : 0);
+    return CString(head.c_str()) + "..." + pathSeparator() + info.name;
+}
+
+// The position of the pick list's cursor the last time it closed.
+int lastChosen = 0;
+
+} // namespace
+
+CString bufferListEntry(const FileBuffer& buffer) {
+    const FileInfo& info = *buffer.info;
+    CString date, time, name;
+    if (info.piped) {
+        date = systemDate().shortCString();
+        time = systemTime().shortCString();
+        name = info.name;
+    } else {
+        date = info.date.shortCString();
+        time = info.time.shortCString();
+        name = shortenedName(info);
+    }
+    return sformat("%10s %7s %10lld %s", static_cast<const char*>(date),
+                   static_cast<const char*>(time), static_cast<long long>(info.size),
+                   static_cast<const char*>(name));
+}
+
+void chooseBuffer(BufferList& list, int& currentBuffer) {
+    int n = list.count();
+    if (n <= 1) {
+        showError("can't choose, no other files loaded");
+        return;
+    }
+    PickList pickList;
+    for (int i = 0; i < n; ++i)
+        pickList.append(bufferListEntry(*list.at(i)));
+    if (lastChosen >= n)
+        lastChosen = 0;
+    int chosen = pickList.pick("Select Buffer", lastChosen);
+    if (chosen >= 0 && chosen < n) {
+        FileBuffer* left = list.at(currentBuffer);
+        if (left != nullptr && currentBuffer >= 0)
+            left->unload(!settings.keepFilesLoaded);
+        lockScreen();
+        currentBuffer = chosen;
+        unlockScreen();
+        list.at(currentBuffer)->load();
+    }
+    if (currentBuffer >= 0 && currentBuffer < n) {
+        FileBuffer& current = *list.at(currentBuffer);
+        showTopLine(current, 0);
+        redraw(current);
+    }
+}

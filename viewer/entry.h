@@ -1,0 +1,57 @@
+// The viewer's start-up: the program-wide state it creates, the option table
+// and the usage screen, and runViewer, the body of main.
+//
+// Start-up errors are written to the terminal's normal screen before it is
+// taken over and end the program with status 3 (screen narrower than 80
+// columns; an error in the style file or an option the option parser
+// rejects, both ended by the library and the style parser themselves) or 1
+// (a bad option value, no file loaded, no terminal). A normal quit returns 0.
+#pragma once
+
+#include "cstring.h"
+
+class FileManager;
+
+// The program's display name, the first argument of every start-up error.
+extern const char* const programName;
+
+// The current directory at start; terminate returns to it.
+extern CString startDirectory;
+// The data files beside the executable, named after it (see programFileName).
+extern CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
+
+// Created on first use and kept for the whole run; null until then.
+extern FileManager* fileManager;
+// 1 when start-up went into the file manager (a directory or nothing named):
+// Esc and dropping the last file then return to it instead of ending.
+extern int fileManagerMode;
+// Set by the option ignorestdin: a redirected standard input is not read.
+extern int ignoreStdin;
+// The last key read by the command loop; 27 (Esc) until a key is read.
+extern int lastKey;
+// Set by the quit keys; ends the command loop.
+extern int quit;
+
+// The executable's path with the extension of its last path component
+// replaced by extension (which starts with "."); a last component without
+// an extension gets it appended: "/opt/bre/vis" gives "/opt/bre/vis.set".
+// Names are case-sensitive and kept as they are.
+CString programFileName(const CString& exePath, const char* extension);
+
+// Sets the five file names from the executable's path.
+void deriveFileNames(const CString& exePath);
+
+// Parses the options of argv (the parser's error reporting on, starting at
+// argv[1]) into the settings, the styles and ignoreStdin. Returns 0 and sets
+// firstArgument to the index of the first word that is not an option, or
+// returns 1 after printing the error of a bad option value. The option "?"
+// and the parser's own errors end the program (usage, status 1; parser,
+// status 3).
+int parseOptions(int argc, char** argv, int& firstArgument);
+
+// Writes the banner, the command line and the option list to standard error
+// and ends the program with status 1.
+[[noreturn]] void usage();
+
+// Start-up, the command loop and shutdown; returns the exit status.
+int runViewer(int argc, char** argv);

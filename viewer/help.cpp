@@ -1,0 +1,49 @@
+#include "help.h"
+
+#include "dir.h"
+#include "filebuffer.h"
+#include "fileinfo.h"
+#include "globals.h"
+#include "keys.h"
+#include "misc.h"
+#include "path.h"
+#include "render.h"
+#include "topline.h"
+#include "viewkeys.h"
+
+int showHelpFile(const CString& path) {
+    CString directory, name;
+    if (!splitPath(path, directory, name))
+        return 1;
+    Directory listing(directory);
+    listing.fill(name);
+    if (listing.size() != 1) {
+        showError(sformat("help file %s not found", static_cast<const char*>(path)));
+        return 0;
+    }
+    const Dirent& entry = listing[0];
+    FileBuffer help(new FileInfo(entry.dirName(), entry.name(), entry.fullName(), entry.size(),
+                                 entry.time(), entry.date(), 0));
+    // The help files are ready to show: a style that would send them through
+    // an external filter (".man" is also the extension of manual page
+    // sources) must not reformat them.
+    help.info->piped = 0;
+
+    int savedLayout = settings.textWithLayout;
+    int savedExpandTabs = settings.expandTabs;
+    int savedDisplayMode = globalDisplayMode;
+    settings.textWithLayout = 1;
+    settings.expandTabs = 0;
+    globalDisplayMode = 0;
+
+    help.load();
+    showTopLine(help, 0);
+    redraw(help);
+    for (int key = getKey(); key != keys::Esc; key = getKey())
+        handleViewKey(help, key);
+
+    settings.textWithLayout = savedLayout;
+    settings.expandTabs = savedExpandTabs;
+    globalDisplayMode = savedDisplayMode;
+    return 1;
+}

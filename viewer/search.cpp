@@ -1,0 +1,292 @@
+#include "search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "filebuffer.h"
+#include "globals.h"
+#include "misc.h"
+#include "navigation.h"
+#include "render.h"
+#include "topline.h"
+#include "video.h"
+
+CString lastSearch;
+int searchForward = 1;
+InputHistory searchHistory;
+
+namespace {
+
+unsigned char upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+CString upperCased(const char* text) {
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+    return s.c_str();
+}
+
+// The reasons RegExp gives for a pattern it cannot compile.
+const char* compileErrorText(int code) {
+    switch (code) {
+    case 11:
+        return "number too big in \\{ \\}";
+    case 16:
+        return "not a number in \\{ \\}";
+    case 25:
+        return "\\digit names a group not closed yet";
+    case 36:
+        return "\\ at the end";
+    case 41:
+        return "empty expression";
+    case 42:
+        return "\\( \\) do not pair";
+    case 43:
+        return "more than 9 groups";
+    case 44:
+        return "more than two numbers in \\{ \\}";
+    case 45:
+        return "\\{ not closed by \\}";
+    case 46:
+        return "minimum above maximum in \\{ \\}";
+    case 49:
+        return "[ not closed by ]";
+    case 50:
+        return "expression too long";
+    default:
+        return "error in the expression";
+    }
+}
+
+bool hexView(const FileBuffer& buffer) {
+    return buffer.displayMode() == 1;
+}
+
+// Progress message, held while the search runs.
+void showSearching() {
+    showMessage("Searching...");
+    messageCountdown = 0;
+}
+
+void endSearching() {
+    redrawIdleLine();
+    messageCountdown = messageHoldTicks;
+}
+
+void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64_t length) {
+    if (line < 0) {
+        messageCountdown = messageHoldTicks;
+        clearFound(buffer);
+        showError("Not found");
+        return;
+    }
+    endSearching();
+    markMatch(buffer, line, column, length);
+    showTopLine(buffer, 1);
+    redraw(buffer);
+}
+
+// The part of one search that needs the line ends patched: in hexadecimal
+// view they are restored around it.
+template <class Search>
+void withTerminatedLines(FileBuffer& buffer, Search search) {
+    bool hex = hexView(buffer) && buffer.contents;
+    if (hex)
+        buffer.terminateLines();
+    search();
+    if (hex)
+        buffer.restoreLineEnds();
+}
+
+} // namespace
+
+LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
+    : regular(regularExpression), ignoreCase(ignoreCase),
+      patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
+    if (!regular)
+        return;
+    // Folding the pattern here and each line below is what RegExp does for
+    // an ignore-case expression, but its own copy of a long line would be a
+    // fresh allocation per line.
+    RegExp::re_error = 0;
+    if (ignoreCase)
+        expression = RegExp(upperCased(text), 0);
+    else
+        expression = RegExp(text, 0);
+    errorCode = RegExp::re_error;
+}
+
+CString LineMatcher::error() const {
+    return sformat("Bad regular expression: %s", compileErrorText(errorCode));
+}
+
+const char* LineMatcher::find(const char* text, int64_t& length) {
+    if (!regular) {
+        const char* hit = strsrch(text, plain);
+        length = patternLength;
+        return hit;
+    }
+    if (errorCode)
+        return nullptr;
+    const char* subject = text;
+    if (ignoreCase) {
+        size_t n = 0;
+        for (;; n++) {
+            if (n >= folded.size())
+                folded.resize(std::max<size_t>(2 * folded.size(), 4096));
+            unsigned char c = static_cast<unsigned char>(text[n]);
+            folded[n] = static_cast<char>(upper(c));
+            if (!c)
+                break;
+        }
+        subject = folded.data();
+    }
+    if (!expression.match(subject))
+        return nullptr;
+    length = expression.MatchLen();
+    return text + (expression.FirstMatchingChar() - subject);
+}
+
+int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
+                    int64_t& column, int64_t& length) {
+    const LineRecord* lines = buffer.lines;
+    const int64_t count = buffer.lineCount;
+    if (forward) {
+        for (int64_t i = std::max<int64_t>(first, 0); i < count; i++) {
+            if (const char* hit = matcher.find(lines[i].text, length)) {
+                column = hit - lines[i].text;
+                return i;
+            }
+        }
+    } else {
+        for (int64_t i = std::min(first, count - 1); i >= 0; i--) {
+            if (const char* hit = matcher.find(lines[i].text, length)) {
+                column = hit - lines[i].text;
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+void clearFound(FileBuffer& buffer) {
+    buffer.foundLine = -1;
+    buffer.foundColumn = 0;
+    buffer.foundLength = 0;
+    redraw(buffer);
+}
+
+void moveTextViewToMark(FileBuffer& buffer, int cols, int rows) {
+    const int64_t i = buffer.foundLine;
+    int64_t s = buffer.foundColumn;
+    int64_t w = buffer.foundLength;
+    if (!buffer.binary && buffer.expandTabs()) {
+        const int width = buffer.tabWidth();
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer.lines[i].text);
+        int64_t column = 0;
+        int64_t at = 0;
+        auto walk = [&](int64_t bytes) {
+            for (int64_t n = 0; n < bytes && p[at]; n++, at++)
+                column = p[at] == 9 ? (column + width) / width * width : column + 1;
+        };
+        walk(buffer.foundColumn);
+        s = column;
+        walk(buffer.foundLength);
+        w = column - s;
+    }
+    int64_t left = buffer.leftColumn;
+    if (s < left || s - left >= cols)
+        left = (s - cols + w + 10) / 10 * 10;
+    else if (s + w - left >= cols)
+        left += (w + 10) / 10 * 10;
+    // A line shows at most maxLineCells cells: keep the page where the
+    // Right key could bring it, so that it is drawn.
+    int64_t reach = (maxLineCells - 10 - cols + 9) / 10 * 10;
+    buffer.leftColumn = static_cast<int>(std::clamp<int64_t>(left, 0, std::max<int64_t>(reach, 0)));
+
+    if (i < buffer.textTop)
+        buffer.textTop = i;
+    else if (i > buffer.textTop + rows - 3)
+        buffer.textTop = std::max<int64_t>(i - (rows - 5), 0);
+}
+
+void moveHexViewToMark(FileBuffer& buffer, int rows) {
+    const int64_t row = buffer.foundOffset / 16;
+    if (16 * buffer.hexTop > buffer.foundOffset)
+        buffer.hexTop = row;
+    if (row > buffer.hexTop + rows - 3)
+        buffer.hexTop = row - (rows - 3);
+}
+
+void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length) {
+    buffer.foundLine = line;
+    buffer.foundColumn = column;
+    buffer.foundLength = length;
+    buffer.foundOffset = (buffer.lines[line].text - buffer.contents) + column;
+    moveTextViewToMark(buffer, screenInfo.cols, screenInfo.rows);
+    moveHexViewToMark(buffer, screenInfo.rows);
+}
+
+void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward) {
+    searchForward = forward;
+    char answer[63] = "";
+    {
+        InputField field(62, caseSensitive ? "Scan" : "Find", answer, &searchHistory, 1);
+        if (field.edit() != 13 || !answer[0])
+            return;
+    }
+    settings.lastSearchCaseSensitive = caseSensitive;
+    lastSearch = answer;
+    LineMatcher matcher(answer, !caseSensitive, settings.regexpSearch);
+    if (!matcher.valid()) {
+        showError(matcher.error());
+        return;
+    }
+    int64_t line = -1, column = 0, length = 0;
+    withTerminatedLines(buffer, [&] {
+        showSearching();
+        int64_t first = buffer.foundLine < 0 ? buffer.textTop
+                        : forward            ? buffer.foundLine + 1
+                                             : buffer.foundLine - 1;
+        line = searchLines(buffer, matcher, first, forward, column, length);
+    });
+    showMatchOrNotFound(buffer, line, column, length);
+}
+
+void repeatSearch(FileBuffer& buffer) {
+    if (lastSearch.length() == 0) {
+        showError("No previous search string");
+        return;
+    }
+    LineMatcher matcher(lastSearch, !settings.lastSearchCaseSensitive, settings.regexpSearch);
+    if (!matcher.valid()) {
+        showError(matcher.error());
+        return;
+    }
+    int64_t line = -1, column = 0, length = 0;
+    withTerminatedLines(buffer, [&] {
+        showSearching();
+        const int64_t mark = buffer.foundLine;
+        if (mark >= 0 && mark < buffer.lineCount) {
+            // The rest of the marked line comes first, in either direction.
+            const char* text = buffer.lines[mark].text;
+            int64_t from = buffer.foundColumn + 1;
+            if (from <= static_cast<int64_t>(std::strlen(text))) {
+                if (const char* hit = matcher.find(text + from, length)) {
+                    line = mark;
+                    column = hit - text;
+                    return;
+                }
+            }
+        }
+        int64_t first;
+        if (searchForward)
+            first = mark < 0 ? 0 : mark + 1;
+        else
+            first = mark <= 0 ? buffer.lineCount - 1 : mark - 1;
+        line = searchLines(buffer, matcher, first, searchForward, column, length);
+    });
+    showMatchOrNotFound(buffer, line, column, length);
+}

@@ -1,0 +1,77 @@
+// Searching the lines of a FileBuffer for a text, forward or backward, with
+// plain text (SearchExpression/strsrch) or the library's regular
+// expressions (RegExp, when the setting regexpSearch is on). A Scan respects
+// case, a Find ignores it (ASCII only). The first match is marked (the
+// buffer's found* fields) and both views are moved so that it shows.
+//
+// Lines are searched in place as the NUL-terminated texts of the line index,
+// whole however long they are, so a match never crosses a line end and no
+// line is copied, except that a regular expression that ignores case reads
+// an upper-cased copy of each line made in one buffer reused for the whole
+// search. Lines and columns count from 0; columns are byte offsets.
+//
+// Main thread only; called without the screen lock held.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cstring.h"
+#include "inputfield.h"
+#include "regexp.h"
+#include "strsrch.h"
+
+class FileBuffer;
+
+// The text of the last prompted search (empty at start), its direction (1
+// forward, 0 backward) and the answers of the search prompts.
+extern CString lastSearch;
+extern int searchForward;
+extern InputHistory searchHistory;
+
+// Removes the search mark and redraws the page.
+void clearFound(FileBuffer& buffer);
+
+// Scan (caseSensitive 1) or Find (0), prompted, forward or backward.
+void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward);
+// The last prompted search again from the mark, in its direction.
+void repeatSearch(FileBuffer& buffer);
+
+// One compiled search text.
+class LineMatcher {
+public:
+    LineMatcher(const char* text, bool ignoreCase, bool regularExpression);
+    LineMatcher(const LineMatcher&) = delete;
+    LineMatcher& operator=(const LineMatcher&) = delete;
+
+    // False when a regular expression did not compile; error() then says why.
+    bool valid() const { return errorCode == 0; }
+    CString error() const;
+
+    // The first match in a NUL-terminated text, or null; length receives its
+    // length in bytes.
+    const char* find(const char* text, int64_t& length);
+
+private:
+    bool regular;
+    bool ignoreCase;
+    int errorCode = 0;
+    int64_t patternLength;
+    SearchExpression plain;
+    RegExp expression;
+    std::vector<char> folded; // the upper-cased line, reused
+};
+
+// Searches lines from `first` one by one in the direction until one matches
+// or the end is passed (lineCount forward, -1 backward). Returns the line,
+// -1 when none; column and length receive the match.
+int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
+                    int64_t& column, int64_t& length);
+
+// Marks the match (line, byte column, length) and moves both views to it.
+void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length);
+// The view moves alone, for the mark as it stands; cols and rows of the
+// screen.
+void moveTextViewToMark(FileBuffer& buffer, int cols, int rows);
+void moveHexViewToMark(FileBuffer& buffer, int rows);

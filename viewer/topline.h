@@ -1,0 +1,39 @@
+// The top line: row 1 of the viewer's page. It shows where the page is in
+// the file (line, line count or percentage, horizontal scroll), the file's
+// date and time, a change mark and the file name, in one of three layouts
+// (0, 1, 2: the style's topLineFormat, else the global one).
+//
+// Lines are counted from 1 on screen; the buffer's fields count from 0.
+//
+// Threads: showTopLine takes the screen lock itself (recursively, so it may
+// be called with the lock held); the clock thread calls it for the buffer on
+// screen when the file changed on disk. The helpers only compute.
+#pragma once
+
+#include <cstdint>
+
+#include "cstring.h"
+
+class FileBuffer;
+struct FileInfo;
+
+// Writes row 1 in the status colours. quick nonzero and the buffer not
+// `changed`: only the numbers are rewritten (after a move within the file);
+// otherwise the whole row (after loading, switching files, changing the
+// layout, or once the file changed on disk, so that the "*" shows).
+void showTopLine(FileBuffer& buffer, int quick);
+
+// The layout number of the buffer: its style's, else the global setting.
+int topLineFormatOf(const FileBuffer& buffer);
+
+// Reading progress for a page of `rows` screen rows (rows - 2 text rows)
+// whose first line is textTop: 0 for an empty index, 100 once the last line
+// is on the page, else 1000000 / ((lineCount - 1) * 10000 / (textTop + rows -
+// 2)), integer division, 0 when that divisor is 0.
+int64_t topLinePercent(int64_t lineCount, int64_t textTop, int rows);
+
+// The file name shown in a field of `width` characters, exactly `width`
+// long: "<stdin>" for standard input; the full name when it fits; else the
+// start of the directory, "..." and the separator, and the name; a name that
+// alone does not fit is cut to width - 1 characters and ends in "\x10".
+CString topLineName(const FileInfo& info, bool readsStdin, int width);
