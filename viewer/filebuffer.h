@@ -124,6 +124,7 @@ public:
 
 private:
     int readFile();
+    // 1 read, 0 failed (nothing loaded), 2 read but the filter failed.
     int readPipe(std::FILE* source, int isFilter);
     int openFilter(std::FILE*& pipe);
     int takeContents(char* data, int64_t size);
