@@ -195,7 +195,9 @@ void FileBuffer::load() {
         if (!openFilter(pipe))
             return;
         ok = readPipe(pipe, 1);
-    } else if (info->piped) {
+    } else if (info->piped && info->fullName.length() == 0) {
+        // Standard input. (A named file marked piped whose filter has been
+        // switched off is read from the file below, never from the terminal.)
         showMessage("Reading...");
         messageCountdown = 0;
         ok = readPipe(stdin, 0);
@@ -222,7 +224,7 @@ int FileBuffer::takeContents(char* data, int64_t size) {
 int FileBuffer::readFile() {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
-    SysFileStatus status;
+    SysPathStatus status;
     if (sysStat(name, status) && status.isDirectory) {
         showSystemError(name, EISDIR);
         return 0;
@@ -372,7 +374,7 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
 }
 
 int FileBuffer::hasChanged() {
-    SysFileStatus status;
+    SysPathStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
         return changed;
     // The same date and time words as the directory listing, so that a

@@ -526,3 +526,14 @@ TEST_F(FilteredBufferTest, SyntaxColouringSwitchesTheStylesWordBreakOff) {
     EXPECT_EQ(b->info->piped, 0);
     EXPECT_EQ(lineStates(*b), (std::vector<int>{0, statePreprocessor, 0}));
 }
+
+TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
+    // The filter key marks the buffers of a style piped as the style's
+    // filter switch says, also for a style whose filter text is empty.
+    fakeStyle.filter = "";
+    std::string path = write("plain", "from the file\n");
+    auto b = bufferOn(path, 14);
+    b->info->piped = 1;
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
+}
