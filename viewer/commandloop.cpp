@@ -11,6 +11,7 @@
 #include "misc.h"
 #include "render.h"
 #include "screenlock.h"
+#include "search.h"
 #include "stylehooks.h"
 #include "terminate.h"
 #include "topline.h"
@@ -142,13 +143,6 @@ void toggleSetting(const StyleOrGlobal& setting, const char* styled, const char*
         showMessage(sformat(plain, onOff(value)));
 }
 
-void clearSearchMark(FileBuffer& buffer) {
-    buffer.foundLine = -1;
-    buffer.foundColumn = 0;
-    buffer.foundLength = 0;
-    redraw(buffer);
-}
-
 void showHelp(const CString& path) {
     if (showHelpFile(path)) {
         redrawIdleLine();
@@ -190,12 +184,12 @@ void handleCommandKey(int key) {
     case 'R':
     case 'r':
         toggle(settings.regexpSearch);
-        clearSearchMark(current());
+        clearFound(current());
         showMessage(sformat("Regular expression searches %s", onOff(settings.regexpSearch)));
         break;
     case 'C':
     case 'c':
-        clearSearchMark(current());
+        clearFound(current());
         break;
     case '1':
     case '2':
