@@ -90,8 +90,7 @@ void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64
 
 // The part of one search that needs the line ends patched: in hexadecimal
 // view they are restored around it.
-template <class Search>
-void withTerminatedLines(FileBuffer& buffer, Search search) {
+template <class Search> void withTerminatedLines(FileBuffer& buffer, Search search) {
     bool hex = hexView(buffer) && buffer.contents;
     if (hex)
         buffer.terminateLines();
