@@ -103,7 +103,10 @@ template <class Search> void withTerminatedLines(FileBuffer& buffer, Search sear
 
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
-      patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
+      patternLength(static_cast<int64_t>(std::strlen(text))), pattern(text),
+      plain(text, ignoreCase ? 1 : 0) {
+    if (ignoreCase)
+        foldedPattern = upperCased(text);
     if (!regular)
         return;
     // Folding the pattern here and each line below is what RegExp does for
@@ -131,16 +134,17 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
         return nullptr;
     const char* subject = text;
     if (ignoreCase) {
-        size_t n = 0;
-        for (;; n++) {
-            if (n >= folded.size())
-                folded.resize(std::max<size_t>(2 * folded.size(), 4096));
-            unsigned char c = static_cast<unsigned char>(text[n]);
-            folded[n] = static_cast<char>(upper(c));
-            if (!c)
-                break;
+        const size_t n = std::strlen(text);
+        if (folded.size() < n + 1)
+            folded.resize(std::max(n + 1, 2 * folded.size()));
+        char* out = folded.data();
+        // Branch-free, so that the compiler can fold many bytes at a time.
+        for (size_t i = 0; i < n; i++) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            out[i] = static_cast<char>(c - 32 * (static_cast<unsigned char>(c - 'a') < 26));
         }
-        subject = folded.data();
+        out[n] = 0;
+        subject = out;
     }
     if (!expression.match(subject))
         return nullptr;
@@ -148,10 +152,63 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
     return text + (expression.FirstMatchingChar() - subject);
 }
 
+const char* LineMatcher::findInBlock(const char* from, const char* end) const {
+    if (regular || patternLength == 0 || end - from < patternLength)
+        return nullptr;
+    const size_t n = static_cast<size_t>(patternLength);
+    if (!ignoreCase)
+        return static_cast<const char*>(
+            memmem(from, static_cast<size_t>(end - from), pattern.data(), n));
+    // Any case of the pattern's rarest-looking byte, its last, is a
+    // candidate end; the rest is compared folded.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
+    const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
+    const unsigned char* pat = reinterpret_cast<const unsigned char*>(foldedPattern.data());
+    int skip[256];
+    for (int& s : skip)
+        s = static_cast<int>(n);
+    for (size_t i = 0; i + 1 < n; i++) {
+        skip[pat[i]] = static_cast<int>(n - 1 - i);
+        if (pat[i] >= 'A' && pat[i] <= 'Z')
+            skip[pat[i] - 'A' + 'a'] = static_cast<int>(n - 1 - i);
+    }
+    const unsigned last = pat[n - 1];
+    for (const unsigned char* q = p + n - 1; q < stop;) {
+        unsigned c = upper(*q);
+        if (c == last) {
+            const unsigned char* s = q - (n - 1);
+            size_t k = 0;
+            while (k + 1 < n && upper(s[k]) == pat[k])
+                k++;
+            if (k + 1 >= n)
+                return reinterpret_cast<const char*>(s);
+        }
+        q += skip[*q];
+    }
+    return nullptr;
+}
+
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
     const LineRecord* lines = buffer.lines;
     const int64_t count = buffer.lineCount;
+    if (forward && matcher.isPlain() && first >= 0 && first < count) {
+        // One pass over the contents finds the first line worth asking.
+        const char* from = lines[first].text;
+        const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
+        while (const char* hit = matcher.findInBlock(from, end)) {
+            const LineRecord* after = std::upper_bound(
+                lines + first, lines + count, hit,
+                [](const char* value, const LineRecord& r) { return value < r.text; });
+            const int64_t i = (after - lines) - 1;
+            if (const char* found = matcher.find(lines[i].text, length)) {
+                column = found - lines[i].text;
+                return i;
+            }
+            from = hit + 1; // between two lines (the LF after a CR)
+        }
+        return -1;
+    }
     if (forward) {
         for (int64_t i = std::max<int64_t>(first, 0); i < count; i++) {
             if (const char* hit = matcher.find(lines[i].text, length)) {

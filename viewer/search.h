@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cstring.h"
@@ -47,17 +48,25 @@ public:
 
     // False when a regular expression did not compile; error() then says why.
     bool valid() const { return errorCode == 0; }
+    bool isPlain() const { return !regular; }
     CString error() const;
 
     // The first match in a NUL-terminated text, or null; length receives its
     // length in bytes.
     const char* find(const char* text, int64_t& length);
+    // Plain text only: the first place in [from, end) where the pattern's
+    // bytes occur, NULs included in the range, or null. Over the contents
+    // of a buffer, whose line ends are NULs, it finds the line to give to
+    // find() without a call per line. Null for a regular expression.
+    const char* findInBlock(const char* from, const char* end) const;
 
 private:
     bool regular;
     bool ignoreCase;
     int errorCode = 0;
     int64_t patternLength;
+    std::string pattern;
+    std::string foldedPattern; // upper-cased, when case is ignored
     SearchExpression plain;
     RegExp expression;
     std::vector<char> folded; // the upper-cased line, reused

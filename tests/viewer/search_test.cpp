@@ -91,6 +91,47 @@ protected:
     }
 };
 
+// The forward plain search scans the contents in one pass; it must find
+// exactly the line and column that asking every line in turn finds.
+TEST_F(Search, ForwardPlainSearchAgreesWithALineByLineSearch) {
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const char alphabet[] = "abAB \t\r\n";
+    const char* patterns[] = {"ab", "Ab", "a", "ba b", "\nb", "b\r", "abab"};
+    for (int round = 0; round < 40; round++) {
+        std::string text;
+        int n = static_cast<int>(next() % 300);
+        for (int i = 0; i < n; i++)
+            text += alphabet[next() % (sizeof alphabet - 1)];
+        FileBuffer& b = load(text);
+        for (const char* pattern : patterns) {
+            for (bool ignoreCase : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " pattern " << pattern
+                                                << " ignoreCase " << ignoreCase);
+                int64_t first = b.lineCount ? static_cast<int64_t>(next() % b.lineCount) : 0;
+                int64_t expectedLine = -1, expectedColumn = 0;
+                SearchExpression plain(pattern, ignoreCase);
+                for (int64_t i = first; i < b.lineCount; i++) {
+                    if (const char* hit = strsrch(b.lines[i].text, plain)) {
+                        expectedLine = i;
+                        expectedColumn = hit - b.lines[i].text;
+                        break;
+                    }
+                }
+                LineMatcher matcher(pattern, ignoreCase, false);
+                int64_t column = 0, length = 0;
+                EXPECT_EQ(searchLines(b, matcher, first, true, column, length), expectedLine);
+                if (expectedLine >= 0) {
+                    EXPECT_EQ(column, expectedColumn);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Search, MovingTheTextViewToAMatch) {
     // Line 0 holds tabs (width 3): bytes 0, 1 are tabs, so byte 2 is at
     // column 6.
