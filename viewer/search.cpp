@@ -60,6 +60,28 @@ const char* compileErrorText(int code) {
     }
 }
 
+// The ordinary characters at the start of a regular expression, which every
+// match begins with: up to the first operator, less the last character when
+// a repetition follows it. A leading anchor is passed over (the line must
+// still hold the text).
+std::string literalPrefix(const char* pattern) {
+    const char* p = pattern;
+    if (*p == '^' || *p == '~')
+        p++;
+    std::string prefix;
+    for (; *p && *p != '\n'; p++) {
+        char c = *p;
+        if (c == '.' || c == '[' || c == '\\' || c == '*' || c == '$') {
+            bool repeats = c == '*' || (c == '\\' && p[1] == '{');
+            if (repeats && !prefix.empty())
+                prefix.pop_back();
+            break;
+        }
+        prefix += c;
+    }
+    return prefix;
+}
+
 bool hexView(const FileBuffer& buffer) {
     return buffer.displayMode() == 1;
 }
@@ -103,10 +125,10 @@ template <class Search> void withTerminatedLines(FileBuffer& buffer, Search sear
 
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
-      patternLength(static_cast<int64_t>(std::strlen(text))), pattern(text),
-      plain(text, ignoreCase ? 1 : 0) {
+      patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
+    needle = regular ? literalPrefix(text) : std::string(text);
     if (ignoreCase)
-        foldedPattern = upperCased(text);
+        needle = static_cast<const char*>(upperCased(needle.c_str()));
     if (!regular)
         return;
     // Folding the pattern here and each line below is what RegExp does for
@@ -118,6 +140,8 @@ LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpressi
     else
         expression = RegExp(text, 0);
     errorCode = RegExp::re_error;
+    if (errorCode)
+        needle.clear();
 }
 
 CString LineMatcher::error() const {
@@ -153,17 +177,17 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
 }
 
 const char* LineMatcher::findInBlock(const char* from, const char* end) const {
-    if (regular || patternLength == 0 || end - from < patternLength)
+    const size_t n = needle.size();
+    if (n == 0 || end - from < static_cast<ptrdiff_t>(n))
         return nullptr;
-    const size_t n = static_cast<size_t>(patternLength);
     if (!ignoreCase)
         return static_cast<const char*>(
-            memmem(from, static_cast<size_t>(end - from), pattern.data(), n));
-    // Any case of the pattern's rarest-looking byte, its last, is a
-    // candidate end; the rest is compared folded.
+            memmem(from, static_cast<size_t>(end - from), needle.data(), n));
+    // Horspool over the folded bytes; the skip table answers both cases of
+    // a letter.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
     const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
-    const unsigned char* pat = reinterpret_cast<const unsigned char*>(foldedPattern.data());
+    const unsigned char* pat = reinterpret_cast<const unsigned char*>(needle.data());
     int skip[256];
     for (int& s : skip)
         s = static_cast<int>(n);
@@ -192,7 +216,7 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
                     int64_t& column, int64_t& length) {
     const LineRecord* lines = buffer.lines;
     const int64_t count = buffer.lineCount;
-    if (forward && matcher.isPlain() && first >= 0 && first < count) {
+    if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
         // One pass over the contents finds the first line worth asking.
         const char* from = lines[first].text;
         const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
@@ -201,11 +225,14 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
                 lines + first, lines + count, hit,
                 [](const char* value, const LineRecord& r) { return value < r.text; });
             const int64_t i = (after - lines) - 1;
-            if (const char* found = matcher.find(lines[i].text, length)) {
-                column = found - lines[i].text;
+            const char* text = lines[i].text;
+            if (const char* found = matcher.find(text, length)) {
+                column = found - text;
                 return i;
             }
-            from = hit + 1; // between two lines (the LF after a CR)
+            // The whole line has been asked. (A hit between two lines, in
+            // the LF after a CR, lies behind the line's end.)
+            from = std::max(hit + 1, text + std::strlen(text) + 1);
         }
         return -1;
     }

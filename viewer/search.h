@@ -48,16 +48,19 @@ public:
 
     // False when a regular expression did not compile; error() then says why.
     bool valid() const { return errorCode == 0; }
-    bool isPlain() const { return !regular; }
+    // findInBlock can name the lines worth asking.
+    bool scansBlocks() const { return !needle.empty(); }
     CString error() const;
 
     // The first match in a NUL-terminated text, or null; length receives its
     // length in bytes.
     const char* find(const char* text, int64_t& length);
-    // Plain text only: the first place in [from, end) where the pattern's
-    // bytes occur, NULs included in the range, or null. Over the contents
-    // of a buffer, whose line ends are NULs, it finds the line to give to
-    // find() without a call per line. Null for a regular expression.
+    // The first place in [from, end) where a match could start, or null:
+    // where the pattern's bytes occur (plain text), or the literal text that
+    // every match of the expression starts with (a regular expression such
+    // as "ZEBRA.*FINCH"). The range may hold NULs: over the contents of a
+    // buffer, whose line ends are NULs, it names the next line worth giving
+    // to find() without a call per line. Only when scansBlocks().
     const char* findInBlock(const char* from, const char* end) const;
 
 private:
@@ -65,8 +68,9 @@ private:
     bool ignoreCase;
     int errorCode = 0;
     int64_t patternLength;
-    std::string pattern;
-    std::string foldedPattern; // upper-cased, when case is ignored
+    // What every match starts with (upper-cased when case is ignored);
+    // empty when nothing is known.
+    std::string needle;
     SearchExpression plain;
     RegExp expression;
     std::vector<char> folded; // the upper-cased line, reused
