@@ -91,6 +91,62 @@ protected:
     }
 };
 
+// A forward search scans the contents in one pass for what a match starts
+// with; it must find exactly the line and column that asking every line in
+// turn finds.
+TEST_F(Search, ForwardSearchAgreesWithALineByLineSearch) {
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const char alphabet[] = "abAB \t\r\n";
+    struct Pattern {
+        const char* text;
+        bool regular;
+    } patterns[] = {{"ab", false},  {"Ab", false},   {"a", false},        {"ba b", false},
+                    {"\nb", false}, {"b\r", false},  {"abab", false},     {"ab*", true},
+                    {"Ab.", true},  {"^ab", true},   {"ab\\{2\\}", true}, {"a$", true},
+                    {"ba*b", true}, {"[ab]b", true}, {"b a", true},       {"~B", true}};
+    for (int round = 0; round < 40; round++) {
+        std::string text;
+        int n = static_cast<int>(next() % 300);
+        for (int i = 0; i < n; i++)
+            text += alphabet[next() % (sizeof alphabet - 1)];
+        FileBuffer& b = load(text);
+        for (const Pattern& pattern : patterns) {
+            for (bool ignoreCase : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " pattern " << pattern.text
+                                                << " ignoreCase " << ignoreCase);
+                int64_t first = b.lineCount ? static_cast<int64_t>(next() % b.lineCount) : 0;
+                int64_t expectedLine = -1, expectedColumn = 0;
+                SearchExpression plain(pattern.text, ignoreCase);
+                RegExp expression(pattern.text, ignoreCase);
+                for (int64_t i = first; i < b.lineCount; i++) {
+                    const char* line = b.lines[i].text;
+                    const char* hit = nullptr;
+                    if (!pattern.regular)
+                        hit = strsrch(line, plain);
+                    else if (expression.match(line))
+                        hit = expression.FirstMatchingChar();
+                    if (hit) {
+                        expectedLine = i;
+                        expectedColumn = hit - line;
+                        break;
+                    }
+                }
+                LineMatcher matcher(pattern.text, ignoreCase, pattern.regular);
+                ASSERT_TRUE(matcher.valid());
+                int64_t column = 0, length = 0;
+                EXPECT_EQ(searchLines(b, matcher, first, true, column, length), expectedLine);
+                if (expectedLine >= 0) {
+                    EXPECT_EQ(column, expectedColumn);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Search, MovingTheTextViewToAMatch) {
     // Line 0 holds tabs (width 3): bytes 0, 1 are tabs, so byte 2 is at
     // column 6.
