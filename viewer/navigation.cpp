@@ -205,7 +205,7 @@ int64_t parseOffset(const char* text) {
     if (std::sscanf(negative ? p + 1 : p, "%llx", &digits) != 1)
         return 0;
     value = digits > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX
-                                                                 : static_cast<long long>(digits);
+                                                                : static_cast<long long>(digits);
     return negative ? -value : value;
 }
 

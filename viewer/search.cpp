@@ -60,6 +60,28 @@ const char* compileErrorText(int code) {
     }
 }
 
+// The ordinary characters at the start of a regular expression, which every
+// match begins with: up to the first operator, less the last character when
+// a repetition follows it. A leading anchor is passed over (the line must
+// still hold the text).
+std::string literalPrefix(const char* pattern) {
+    const char* p = pattern;
+    if (*p == '^' || *p == '~')
+        p++;
+    std::string prefix;
+    for (; *p && *p != '\n'; p++) {
+        char c = *p;
+        if (c == '.' || c == '[' || c == '\\' || c == '*' || c == '$') {
+            bool repeats = c == '*' || (c == '\\' && p[1] == '{');
+            if (repeats && !prefix.empty())
+                prefix.pop_back();
+            break;
+        }
+        prefix += c;
+    }
+    return prefix;
+}
+
 bool hexView(const FileBuffer& buffer) {
     return buffer.displayMode() == 1;
 }
@@ -90,8 +112,7 @@ void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64
 
 // The part of one search that needs the line ends patched: in hexadecimal
 // view they are restored around it.
-template <class Search>
-void withTerminatedLines(FileBuffer& buffer, Search search) {
+template <class Search> void withTerminatedLines(FileBuffer& buffer, Search search) {
     bool hex = hexView(buffer) && buffer.contents;
     if (hex)
         buffer.terminateLines();
@@ -105,6 +126,9 @@ void withTerminatedLines(FileBuffer& buffer, Search search) {
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
       patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
+    needle = regular ? literalPrefix(text) : std::string(text);
+    if (ignoreCase)
+        needle = static_cast<const char*>(upperCased(needle.c_str()));
     if (!regular)
         return;
     // Folding the pattern here and each line below is what RegExp does for
@@ -116,6 +140,8 @@ LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpressi
     else
         expression = RegExp(text, 0);
     errorCode = RegExp::re_error;
+    if (errorCode)
+        needle.clear();
 }
 
 CString LineMatcher::error() const {
@@ -132,16 +158,17 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
         return nullptr;
     const char* subject = text;
     if (ignoreCase) {
-        size_t n = 0;
-        for (;; n++) {
-            if (n >= folded.size())
-                folded.resize(std::max<size_t>(2 * folded.size(), 4096));
-            unsigned char c = static_cast<unsigned char>(text[n]);
-            folded[n] = static_cast<char>(upper(c));
-            if (!c)
-                break;
+        const size_t n = std::strlen(text);
+        if (folded.size() < n + 1)
+            folded.resize(std::max(n + 1, 2 * folded.size()));
+        char* out = folded.data();
+        // Branch-free, so that the compiler can fold many bytes at a time.
+        for (size_t i = 0; i < n; i++) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            out[i] = static_cast<char>(c - 32 * (static_cast<unsigned char>(c - 'a') < 26));
         }
-        subject = folded.data();
+        out[n] = 0;
+        subject = out;
     }
     if (!expression.match(subject))
         return nullptr;
@@ -149,10 +176,66 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
     return text + (expression.FirstMatchingChar() - subject);
 }
 
+const char* LineMatcher::findInBlock(const char* from, const char* end) const {
+    const size_t n = needle.size();
+    if (n == 0 || end - from < static_cast<ptrdiff_t>(n))
+        return nullptr;
+    if (!ignoreCase)
+        return static_cast<const char*>(
+            memmem(from, static_cast<size_t>(end - from), needle.data(), n));
+    // Horspool over the folded bytes; the skip table answers both cases of
+    // a letter.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
+    const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
+    const unsigned char* pat = reinterpret_cast<const unsigned char*>(needle.data());
+    int skip[256];
+    for (int& s : skip)
+        s = static_cast<int>(n);
+    for (size_t i = 0; i + 1 < n; i++) {
+        skip[pat[i]] = static_cast<int>(n - 1 - i);
+        if (pat[i] >= 'A' && pat[i] <= 'Z')
+            skip[pat[i] - 'A' + 'a'] = static_cast<int>(n - 1 - i);
+    }
+    const unsigned last = pat[n - 1];
+    for (const unsigned char* q = p + n - 1; q < stop;) {
+        unsigned c = upper(*q);
+        if (c == last) {
+            const unsigned char* s = q - (n - 1);
+            size_t k = 0;
+            while (k + 1 < n && upper(s[k]) == pat[k])
+                k++;
+            if (k + 1 >= n)
+                return reinterpret_cast<const char*>(s);
+        }
+        q += skip[*q];
+    }
+    return nullptr;
+}
+
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
     const LineRecord* lines = buffer.lines;
     const int64_t count = buffer.lineCount;
+    if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
+        // One pass over the contents finds the first line worth asking.
+        const char* from = lines[first].text;
+        const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
+        while (const char* hit = matcher.findInBlock(from, end)) {
+            const LineRecord* after = std::upper_bound(
+                lines + first, lines + count, hit,
+                [](const char* value, const LineRecord& r) { return value < r.text; });
+            const int64_t i = (after - lines) - 1;
+            const char* text = lines[i].text;
+            if (const char* found = matcher.find(text, length)) {
+                column = found - text;
+                return i;
+            }
+            // The whole line has been asked. (A hit between two lines, in
+            // the LF after a CR, lies behind the line's end.)
+            from = std::max(hit + 1, text + std::strlen(text) + 1);
+        }
+        return -1;
+    }
     if (forward) {
         for (int64_t i = std::max<int64_t>(first, 0); i < count; i++) {
             if (const char* hit = matcher.find(lines[i].text, length)) {

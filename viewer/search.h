@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cstring.h"
@@ -47,17 +48,29 @@ public:
 
     // False when a regular expression did not compile; error() then says why.
     bool valid() const { return errorCode == 0; }
+    // findInBlock can name the lines worth asking.
+    bool scansBlocks() const { return !needle.empty(); }
     CString error() const;
 
     // The first match in a NUL-terminated text, or null; length receives its
     // length in bytes.
     const char* find(const char* text, int64_t& length);
+    // The first place in [from, end) where a match could start, or null:
+    // where the pattern's bytes occur (plain text), or the literal text that
+    // every match of the expression starts with (a regular expression such
+    // as "ZEBRA.*FINCH"). The range may hold NULs: over the contents of a
+    // buffer, whose line ends are NULs, it names the next line worth giving
+    // to find() without a call per line. Only when scansBlocks().
+    const char* findInBlock(const char* from, const char* end) const;
 
 private:
     bool regular;
     bool ignoreCase;
     int errorCode = 0;
     int64_t patternLength;
+    // What every match starts with (upper-cased when case is ignored);
+    // empty when nothing is known.
+    std::string needle;
     SearchExpression plain;
     RegExp expression;
     std::vector<char> folded; // the upper-cased line, reused

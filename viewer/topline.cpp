@@ -30,8 +30,8 @@ void writeQuick(const FileBuffer& buffer, int format, long long line, long long 
     }
     videoGotoXY(1, 1);
     long long second = format == 1 ? percent : count;
-    const char* numbers = format == 1 ? "%10lld " BAR " %9lld%% " BAR " " : "%10lld " BAR
-                                                                            " %10lld " BAR " ";
+    const char* numbers =
+        format == 1 ? "%10lld " BAR " %9lld%% " BAR " " : "%10lld " BAR " %10lld " BAR " ";
     videoPrintf(numbers, line, second);
     if (offset > 0)
         videoPrintf("+%4i", offset);
@@ -54,13 +54,12 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
         CString name = topLineName(info, readsStdin, 30);
         videoPrintf("%s " BAR " %s " BAR " %10lld " BAR " %10lld " BAR "%c%s",
                     static_cast<const char*>(date), static_cast<const char*>(time),
-                    static_cast<long long>(info.size), line, mark,
-                    static_cast<const char*>(name));
+                    static_cast<long long>(info.size), line, mark, static_cast<const char*>(name));
     } else {
         CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
         long long second = format == 1 ? percent : count;
-        const char* numbers = format == 1 ? "%10lld " BAR " %9lld%% " BAR " " : "%10lld " BAR
-                                                                                " %10lld " BAR " ";
+        const char* numbers =
+            format == 1 ? "%10lld " BAR " %9lld%% " BAR " " : "%10lld " BAR " %10lld " BAR " ";
         videoPrintf(numbers, line, second);
         if (offset > 0)
             videoPrintf("+%4i", offset);
@@ -75,8 +74,8 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
 } // namespace
 
 int topLineFormatOf(const FileBuffer& buffer) {
-    int format = buffer.style ? styleHooks.field(*buffer.style, styleTopLineFormat)
-                              : settings.topLineFormat;
+    int format =
+        buffer.style ? styleHooks.field(*buffer.style, styleTopLineFormat) : settings.topLineFormat;
     return format < 0 || format > 2 ? 0 : format;
 }
 
