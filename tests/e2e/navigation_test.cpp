@@ -165,4 +165,40 @@ TEST_F(Navigation, FullNameOfAFile) {
     pressForMessage("Ctrl-F", file.substr(0, 70));
 }
 
+// A style with an external filter: "D" switches between the filter's
+// output and the file itself; "W" breaks the long line (no syntax colouring
+// in this style), and does nothing in a style that colours syntax.
+TEST_F(Navigation, FilterAndWordBreakSwitchesOfAStyle) {
+    vis.write("vis.set", "Style Shout (.up) {\n"
+                         "    EXTERNALFILTER\n"
+                         "    => tr a-z A-Z < %s\n"
+                         "}\n"
+                         "Style Words (.w) {\n"
+                         "    RESERVED\n"
+                         "    => begin end\n"
+                         "}\n");
+    std::string longLine = std::string(50, 'a') + " " + std::string(50, 'b');
+    file = vis.write("x.up", "hello\n" + longLine + "\n");
+    std::string other = vis.write("y.w", "begin\n" + longLine + "\n");
+    startViewer(term, {vis.exe(), file, other});
+    ASSERT_TRUE(waitRow(2, "HELLO")) << term.screenDump();
+    pressForMessage("D", "Shout external filter disabled");
+    EXPECT_TRUE(waitRow(2, "hello")) << term.screenDump();
+    pressForMessage("d", "Shout external filter enabled");
+    EXPECT_TRUE(waitRow(2, "HELLO")) << term.screenDump();
+
+    pressForMessage("w", "Shout word break on");
+    EXPECT_TRUE(waitRow(3, std::string(50, 'A'))) << term.screenDump();
+    EXPECT_TRUE(waitRow(4, std::string(50, 'B'))) << term.screenDump();
+    pressForMessage("W", "Shout word break off");
+    EXPECT_TRUE(waitRow(4, "")) << term.screenDump();
+
+    // The second file colours syntax: "W" changes nothing.
+    press("Alt-N", 2, "begin");
+    term.sendKeys("W");
+    term.sendKeys("Ctrl-F"); // a message that shows the keys were read
+    EXPECT_TRUE(term.waitForRow(25, other.substr(0, 20))) << term.screenDump();
+    EXPECT_EQ(term.rowTrimmed(3), longLine.substr(0, 80));
+}
+
 } // namespace
