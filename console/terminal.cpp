@@ -51,6 +51,9 @@ Terminal drv;
 
 // Shared with the signal handlers and conWaitKey, which take no lock.
 std::atomic<int> queuedKeys{0};
+// A burst was cut off at its limit: ncurses may hold input that a poll on
+// the terminal does not see.
+std::atomic<bool> moreBuffered{false};
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t restoreOnSignal = 0;
 volatile sig_atomic_t signalFd = -1;
@@ -451,6 +454,7 @@ void terminalClose(ConsoleExit mode, const CellScreen& screen) {
     drv.suspended = false;
     drv.keys.clear();
     queuedKeys = 0;
+    moreBuffered = false;
 }
 
 void terminalInvalidate() {
@@ -493,7 +497,7 @@ void terminalSetCursorShape(int shape) {
 }
 
 int terminalWaitKey(int timeoutMs) {
-    if (queuedKeys > 0)
+    if (queuedKeys > 0 || moreBuffered)
         return 1;
     int fd = signalFd;
     if (fd < 0)
@@ -510,6 +514,7 @@ int terminalReadKey() {
         return 0;
     while (drv.keys.empty()) {
         wtimeout(stdscr, -1);
+        errno = 0;
         int c = wgetch(stdscr);
         if (c == ERR) {
             // The terminal is gone (hang-up): nothing more will come.
@@ -526,7 +531,12 @@ int terminalReadKey() {
         // key after it are seen together.
         std::vector<int> burst{c};
         wtimeout(stdscr, 0);
-        while (burst.size() < 256) {
+        moreBuffered = false;
+        for (;;) {
+            if (burst.size() >= 4096) {
+                moreBuffered = true;
+                break;
+            }
             int more = wgetch(stdscr);
             if (more == ERR)
                 break;

@@ -76,29 +76,30 @@ bool isExecutableFile(const std::filesystem::path& file) {
 // The filter program must exist: a name with a separator is taken as it
 // stands; otherwise each directory of PATH and then the current directory
 // is tried with the name unchanged, then with ".exe", then with ".cmd".
-bool filterProgramExists(const std::string& program) {
+// Returns the name as found (with its suffix), or "" when there is none.
+std::string findFilterProgram(const std::string& program) {
     if (program.empty())
-        return false;
+        return "";
     if (program.find('/') != std::string::npos)
-        return isExecutableFile(program);
+        return isExecutableFile(program) ? program : "";
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const char* suffix : {"", ".exe", ".cmd"}) {
+        std::string name = program + suffix;
         size_t start = 0;
         while (true) {
             size_t stop = path.find(':', start);
             std::string dir = path.substr(start, stop - start);
             // An empty entry of PATH is the current directory, as the shell has it.
-            if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) /
-                                 (program + suffix)))
-                return true;
+            if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) / name))
+                return name;
             if (stop == std::string::npos)
                 break;
             start = stop + 1;
         }
-        if (isExecutableFile(std::filesystem::path(".") / (program + suffix)))
-            return true;
+        if (isExecutableFile(std::filesystem::path(".") / name))
+            return program.find('/') == std::string::npos ? "./" + name : name;
     }
-    return false;
+    return "";
 }
 
 } // namespace
@@ -194,7 +195,9 @@ void FileBuffer::load() {
         if (!openFilter(pipe))
             return;
         ok = readPipe(pipe, 1);
-    } else if (info->piped) {
+    } else if (info->piped && info->fullName.length() == 0) {
+        // Standard input. (A named file marked piped whose filter has been
+        // switched off is read from the file below, never from the terminal.)
         showMessage("Reading...");
         messageCountdown = 0;
         ok = readPipe(stdin, 0);
@@ -205,6 +208,10 @@ void FileBuffer::load() {
         return;
     analyse();
     messageCountdown = messageHoldTicks;
+    // Shown last: the progress messages and the idle line of the reading and
+    // the analysis would otherwise replace it at once.
+    if (ok == 2)
+        showError("Bad pipe");
 }
 
 int FileBuffer::takeContents(char* data, int64_t size) {
@@ -217,7 +224,7 @@ int FileBuffer::takeContents(char* data, int64_t size) {
 int FileBuffer::readFile() {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
-    SysFileStatus status;
+    SysPathStatus status;
     if (sysStat(name, status) && status.isDirectory) {
         showSystemError(name, EISDIR);
         return 0;
@@ -289,14 +296,18 @@ int FileBuffer::readFile() {
 }
 
 int FileBuffer::openFilter(std::FILE*& pipe) {
-    const char* filter = styleHooks.externalFilter(*style);
-    std::string text = filter;
-    std::string program = text.substr(0, text.find(' '));
-    if (!filterProgramExists(program)) {
+    std::string filter = styleHooks.externalFilter(*style);
+    std::string program = filter.substr(0, filter.find(' '));
+    std::string found = findFilterProgram(program);
+    if (found.empty()) {
         showSystemError(program.c_str(), ENOENT);
         return 0;
     }
-    std::string command = filterCommand(filter, info->fullName);
+    // The shell runs the program under the name it was found by ("name.cmd"
+    // for "name"), as the lookup promised.
+    if (found != program)
+        filter = found + filter.substr(program.size());
+    std::string command = filterCommand(filter.c_str(), info->fullName);
     // The clock must not draw while the child starts on our terminal.
     suspendClock();
     pipe = sysOpenPipe(command.c_str());
@@ -331,9 +342,9 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
         if (got == 0)
             break;
     }
+    bool badPipe = false;
     if (isFilter) {
-        if (sysClosePipe(source) != 0)
-            showError("Bad pipe");
+        badPipe = sysClosePipe(source) != 0;
         lockScreen();
         conSetCursorShape(0); // the filter may have shown the cursor
         unlockScreen();
@@ -359,11 +370,11 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
     takeContents(data, static_cast<int64_t>(size));
     showTopLine(*this, 0);
     redrawIdleLine();
-    return 1;
+    return badPipe ? 2 : 1;
 }
 
 int FileBuffer::hasChanged() {
-    SysFileStatus status;
+    SysPathStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
         return changed;
     // The same date and time words as the directory listing, so that a

@@ -14,7 +14,9 @@
 // Threads: everything here belongs to the main thread, except hasChanged(),
 // which the clock thread also calls for the buffer on screen; it only reads
 // the file's directory entry and updates info's size, date and time and
-// `changed`.
+// `changed`. load, analyse, restoreLineEnds and terminateLines spread the
+// work for a large buffer over a few worker threads of their own, which touch
+// only the contents and the index and have ended when the call returns.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,8 @@ struct LineRecord {
     int32_t state;  // LineState at the start of the line
     char savedChar; // what *end held before it was replaced
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(LineRecord) == 24, "line records stay 24 bytes");
 
 struct Bookmark {
     int64_t line = -1; // -1/-1: not set
@@ -101,7 +105,9 @@ public:
     void restoreLineEnds();
     void terminateLines();
 
-    int64_t hexRowCount() const { return (info->size + 15) / 16; }
+    // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
+    // shows empty in both views).
+    int64_t hexRowCount() const { return contents ? (info->size + 15) / 16 : 0; }
     // 0 text, 1 hexadecimal: the style's display mode, else the global one.
     int displayMode() const;
     int wordBreakOn() const;
@@ -124,6 +130,7 @@ public:
 
 private:
     int readFile();
+    // 1 read, 0 failed (nothing loaded), 2 read but the filter failed.
     int readPipe(std::FILE* source, int isFilter);
     int openFilter(std::FILE*& pipe);
     int takeContents(char* data, int64_t size);

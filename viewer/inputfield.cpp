@@ -14,8 +14,12 @@
 bool insertMode = false;
 
 namespace {
+// Cursor shapes reach the terminal at once, so they too are set under the
+// lock (the clock may be flushing).
 void showCursorShape() {
+    lockScreen();
     conSetCursorShape(insertMode ? 1 : 2);
+    unlockScreen();
 }
 } // namespace
 
@@ -38,7 +42,9 @@ InputField::InputField(int width, const char* promptText, char* buffer, InputHis
 }
 
 InputField::~InputField() {
+    lockScreen();
     conSetCursorShape(0);
+    unlockScreen();
 }
 
 int InputField::length() const {

@@ -30,11 +30,11 @@ template <class Item, class Work> void forEachInParallel(std::vector<Item>& item
 }
 
 // How many pieces of at least `minimum` bytes a buffer of `size` bytes is
-// worth splitting into: 1 below twice the minimum, at most 8 or the number
+// worth splitting into: 1 below twice the minimum, at most 16 or the number
 // of processors.
 inline int64_t parallelPieces(int64_t size, int64_t minimum) {
     int64_t threads = std::thread::hardware_concurrency();
-    threads = threads < 1 ? 1 : threads > 8 ? 8 : threads;
+    threads = threads < 1 ? 1 : threads > 16 ? 16 : threads;
     int64_t n = size / (minimum < 1 ? 1 : minimum);
     return n < 1 ? 1 : n > threads ? threads : n;
 }

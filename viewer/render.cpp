@@ -162,6 +162,10 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
     }
 
     int cols = std::min(screenInfo.cols, maxRowCells - buffer.leftColumn);
+    if (cols < 1 || buffer.leftColumn < 0) {
+        clearRow(buffer, row); // scrolled past anything a line can show
+        return;
+    }
     int filler = mark.wholeLine ? out.selectedAttribute : out.normalAttribute;
     while (out.cellCount < buffer.leftColumn + cols)
         putCell(out, ' ', filler);

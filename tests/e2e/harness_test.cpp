@@ -15,10 +15,10 @@ namespace {
 
 const std::string probe = CONPROBE_BIN;
 
-// The probe's first screen is drawn top to bottom; its last row is the
-// process id.
+// The probe's first screen is drawn top to bottom; its last cell is the Z
+// in the bottom-right corner.
 bool waitDrawn(PtyTerminal& t) {
-    return t.waitForRow(9, "pid=");
+    return t.waitFor([&] { return t.charAt(t.cols(), t.rows()) == U'Z'; });
 }
 
 // Starts the probe behind a shell that first writes a line on the normal
@@ -67,12 +67,36 @@ TEST(PtyHarness, ShowsCellsColoursAndGlyphsOfTheProbe) {
             EXPECT_EQ(c, glyphs[i]);
         EXPECT_EQ(t.fg(1 + i, 4), 14);
     }
-    ASSERT_TRUE(t.waitFor([&] { return t.charAt(80, 25) == U'Z'; })) << t.screenDump();
+    std::string line;
+    for (int i = 0; i < 30; ++i)
+        line += "\u2500";
+    EXPECT_EQ(t.rowTrimmed(11), line + std::string(30, 'x'));
+    EXPECT_EQ(t.bg(60, 11), 1);
     EXPECT_EQ(t.fg(80, 25), 14);
     EXPECT_EQ(t.bg(80, 25), 4);
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
     EXPECT_EQ(t.exitStatus(), 0);
+}
+
+TEST(PtyHarness, WithoutUtf8GlyphsFallBackToLineDrawingAndAscii) {
+    PtyTerminal t;
+    PtyOptions options;
+    options.env["LC_ALL"] = "C";
+    ASSERT_TRUE(t.start({probe, "restore"}, options));
+    ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
+    // Smiley, house, shade, double corner, double line, double corner, pi,
+    // NUL, square, C cedilla.
+    const char32_t want[] = {U'O', U'^', 0, 0x250C, 0x2500, 0x2510, 0x03C0, U' ', U'#', U'C'};
+    for (int i = 0; i < 10; ++i) {
+        if (!want[i])
+            continue; // the shade depends on the terminal's line-drawing set
+        char32_t c = t.charAt(1 + i, 4);
+        EXPECT_TRUE(c == want[i] || (want[i] == U' ' && c == 0)) << i << ": " << int(c);
+    }
+    EXPECT_EQ(t.fg(4, 4), 14);
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
 }
 
 struct KeyCase {
@@ -127,6 +151,16 @@ TEST(PtyHarness, ALoneEscBeforeAnotherKeyStaysAnEsc) {
     t.sendKeys("Esc a Esc Esc b");
     ASSERT_TRUE(t.waitForRow(7, "keys=5")) << t.screenDump();
     EXPECT_EQ(t.rowTrimmed(8), "001B 0061 001B 001B 0062") << t.screenDump();
+    t.sendKeys("x");
+    ASSERT_TRUE(t.waitExit());
+}
+
+TEST(PtyHarness, ALongPasteArrivesKeyForKey) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
+    t.sendText(std::string(5000, 'a') + "b");
+    ASSERT_TRUE(t.waitForRow(7, "keys=5001")) << t.screenDump();
+    EXPECT_EQ(t.rowTrimmed(6), "key=0062 shift=0 ctrl=0");
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }
@@ -338,6 +372,7 @@ TEST(PtyHarness, OtherSizesAndEnvironment) {
     ASSERT_TRUE(t.start({probe, "restore"}, options));
     ASSERT_TRUE(waitDrawn(t)) << t.screenDump();
     EXPECT_EQ(t.rowTrimmed(1), "PROBE 30x100");
+    EXPECT_EQ(t.rowTrimmed(12), "measured 1 30x100");
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }

@@ -53,6 +53,9 @@ TEST_F(Help, F1ShowsTheManual) {
     term.sendKeys("F1");
     ASSERT_TRUE(term.waitForRow(2, "VISTREL/2 MANUAL")) << term.screenDump();
     EXPECT_EQ(term.fg(1, 2), 15);
+    // The view's keys move the manual: a page on, the top line counts from 24.
+    term.sendKeys("PgDn");
+    EXPECT_TRUE(term.waitForRow(1, "        24 ")) << term.screenDump();
     term.sendKeys("Esc");
     EXPECT_TRUE(term.waitForRow(2, "Bold text")) << term.screenDump();
 }

@@ -29,6 +29,7 @@ protected:
         file = vis.write("sample.txt", sampleText);
         startViewer(term, {vis.exe(), file});
         ASSERT_TRUE(term.waitFor([&] { return term.charAt(4, 2) == U'X'; })) << term.screenDump();
+        ASSERT_TRUE(term.waitForRow(7, "plain")) << term.screenDump();
     }
     void press(const std::string& keys, const std::string& message) {
         term.sendKeys(keys);

@@ -204,9 +204,9 @@ TEST(Startup, HexadecimalViewOfAStyleShowsSixteenBytesARow) {
            "ABCDEFGHIJKLMNOP"))
         << term.screenDump();
     // The last row: 4 bytes, blanks for the other 12.
-    EXPECT_EQ(term.rowTrimmed(3),
-              "00000010 \u2502 51 52 53 54" + std::string(40, ' ') + "\u2502 QRST")
-        << term.screenDump();
+    const std::string lastRow =
+        "00000010 \u2502 51 52 53 54" + std::string(40, ' ') + "\u2502 QRST";
+    EXPECT_TRUE(term.waitFor([&] { return term.rowTrimmed(3) == lastRow; })) << term.screenDump();
     EXPECT_EQ(term.rowTrimmed(4), "");
 }
 

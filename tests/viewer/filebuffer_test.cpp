@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "console.h"
 #include "globals.h"
+#include "stylehooks.h"
 #include "video.h"
 
 namespace fs = std::filesystem;
@@ -394,4 +396,144 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
         b->unload(1); // piped: kept
         EXPECT_NE(b->contents, nullptr);
     }
+}
+
+namespace {
+
+// A style as the style hooks present it: only its filter and word break.
+struct FakeStyle {
+    std::string filter;
+    int wordBreak = 1;
+};
+FakeStyle fakeStyle;
+
+Style* asStyle(FakeStyle& s) {
+    return reinterpret_cast<Style*>(&s);
+}
+FakeStyle& fake(const Style& s) {
+    return *reinterpret_cast<FakeStyle*>(const_cast<Style*>(&s));
+}
+
+class FilteredBufferTest : public FileBufferTest {
+protected:
+    void SetUp() override {
+        FileBufferTest::SetUp();
+        saved = styleHooks;
+        styleHooks.findStyleForFile = [](const CString&) { return asStyle(fakeStyle); };
+        styleHooks.field = [](const Style& s, StyleField which) {
+            switch (which) {
+            case styleFilterEnabled:
+                return 1;
+            case styleWordBreak:
+                return fake(s).wordBreak;
+            case styleTabWidth:
+                return 3;
+            default:
+                return 0;
+            }
+        };
+        styleHooks.setField = [](Style& s, StyleField which, int value) {
+            if (which == styleWordBreak)
+                fake(s).wordBreak = value;
+        };
+        styleHooks.name = [](const Style&) { return "fake"; };
+        styleHooks.externalFilter = [](const Style& s) { return fake(s).filter.c_str(); };
+        styleHooks.syntaxActive = [](const Style*) { return false; };
+    }
+    void TearDown() override {
+        styleHooks = saved;
+        FileBufferTest::TearDown();
+    }
+    StyleHooks saved;
+};
+
+} // namespace
+
+TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
+    // A name that would end the quoting or start a command if pasted as is.
+    std::string path = write("it's $(touch pwned); x", "b\na\n");
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    auto b = bufferOn(path, 4);
+    EXPECT_EQ(b->info->piped, 1);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(fs::exists("pwned"));
+    b->unload(1); // filter output cannot be read again
+    EXPECT_NE(b->contents, nullptr);
+}
+
+TEST_F(FilteredBufferTest, FilterFailuresAreReported) {
+    struct Case {
+        const char* filter;
+        std::string message;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"nosuchfilterprogram %s", "** nosuchfilterprogram: No such file or directory **", false},
+        {"false %s", "** Bad pipe **", true},
+    };
+    std::string path = write("input", "text\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        fakeStyle.filter = c.filter;
+        auto b = bufferOn(path, 5);
+        b->load();
+        EXPECT_EQ(b->contents != nullptr, c.loaded);
+        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(FilteredBufferTest, FilterProgramIsFoundWithACmdSuffixOnThePath) {
+    fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    std::string script = (bin / "upcase.cmd").string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("#!/bin/sh\ntr a-z A-Z < \"$1\"\n", f);
+    std::fclose(f);
+    fs::permissions(script, fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    fakeStyle.filter = "upcase.cmd %s";
+    std::string path = write("lower", "abc\n");
+    auto b = bufferOn(path, 4);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"ABC"}));
+    // Named without its suffix, it is found and run under its full name.
+    fakeStyle.filter = "upcase %s";
+    auto c = bufferOn(path, 4);
+    c->load();
+    EXPECT_EQ(lineTexts(*c), (std::vector<std::string>{"ABC"}));
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(FilteredBufferTest, SyntaxColouringSwitchesTheStylesWordBreakOff) {
+    styleHooks.syntaxActive = [](const Style*) { return true; };
+    styleHooks.beginSyntaxAnalysis = [](Style&) -> void* { return new int(0); };
+    // Every line after one ending in "\\" continues a preprocessor line.
+    styleHooks.syntaxStep = [](void*, const char*, int&) { return 0; };
+    styleHooks.syntaxLineEnd = [](void*, char last, int layout) {
+        return last == '\\' ? int(statePreprocessor) : layout;
+    };
+    styleHooks.endSyntaxAnalysis = [](void* a) { delete static_cast<int*>(a); };
+    fakeStyle.filter = "";
+    fakeStyle.wordBreak = 1;
+    std::string words;
+    for (int i = 0; i < 30; i++)
+        words += "word ";
+    auto b = loaded("#define x \\\n  1\n" + words + "\n");
+    EXPECT_EQ(fakeStyle.wordBreak, 0);
+    EXPECT_EQ(b->info->piped, 0);
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, statePreprocessor, 0}));
+}
+
+TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
+    // The filter key marks the buffers of a style piped as the style's
+    // filter switch says, also for a style whose filter text is empty.
+    fakeStyle.filter = "";
+    std::string path = write("plain", "from the file\n");
+    auto b = bufferOn(path, 14);
+    b->info->piped = 1;
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
 }

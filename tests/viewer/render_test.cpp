@@ -227,3 +227,16 @@ TEST_F(RenderTest, ScrollMarksShowWhereMoreLinesAre) {
     redraw(*b);
     EXPECT_EQ(marks(), " \x18");
 }
+
+TEST_F(RenderTest, UnloadedBufferShowsEmptyInBothViews) {
+    auto b = std::make_unique<FileBuffer>(
+        new FileInfo("/nonexistent", "file", "/nonexistent/file", 5000, Time(), Date(), 0));
+    b->load(); // fails: stays unloaded, with the size of its directory entry
+    ASSERT_EQ(b->contents, nullptr);
+    for (int mode = 0; mode < 2; mode++) {
+        globalDisplayMode = mode;
+        redraw(*b);
+        for (int y = 2; y < rows; y++)
+            EXPECT_EQ(text(y), padded("")) << y;
+    }
+}

@@ -7,10 +7,11 @@
 // Row 1 a title in white on blue, row 2 'A'.. in the 16 foregrounds, row 3
 // blanks in the 16 backgrounds, row 4 code page 437 glyphs, row 5 the first
 // line of a redirected standard input, row 6 the last key, row 7 the count
-// of keys, row 8 the codes of all keys, row 9 the probe's process id, a yellow on red Z in the
-// bottom-right corner, row
-// 10 the status of the command that the key ! runs. The key e calls exit(3)
-// with the terminal still open. The key x ends the program.
+// of keys, row 8 the codes of all keys, row 9 the probe's process id, row 10
+// the status of the command that the key ! runs, row 11 runs of one
+// character, row 12 what conMeasure found before the terminal was opened, and
+// a yellow on red Z in the bottom-right corner, drawn last. The key e calls
+// exit(3) with the terminal still open; the key x ends the program.
 #include "console.h"
 #include "system.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         }
         sysReopenStdinOnTerminal();
     }
+    ConsoleInfo measured{};
+    int measuredOk = conMeasure(measured);
     if (!conOpenTerminal()) {
         std::fprintf(stderr, "conprobe: no terminal\n");
         return 2;
@@ -78,6 +81,11 @@ int main(int argc, char** argv) {
     putString(1, 5, "stdin: " + stdinLine, 7);
     putString(60, 5, "tty=" + std::to_string(sysIsTerminal(0)), 7);
     putString(1, 9, "pid=" + std::to_string(getpid()), 7);
+    std::snprintf(title, sizeof title, "measured %d %dx%d", measuredOk, measured.rows,
+                  measured.cols);
+    putString(1, 12, title, 7);
+    // Runs of one character, which ncurses may send as a repeat.
+    putString(1, 11, std::string(30, '\xC4') + std::string(30, 'x'), 0x1E);
     // The bottom-right cell, which a terminal cannot write without care.
     putString(info.cols, info.rows, "Z", 0x4E);
     conGotoXY(1, 6);

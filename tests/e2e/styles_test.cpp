@@ -1,0 +1,105 @@
+// The shipped styles in the running viewer: syntax colours, a manual page
+// through its filter, and an error in the style file.
+#include "pty_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private copy of the static viewer (it needs no shared library beside
+// it), so that the style file beside it is the test's own.
+class StylesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(VIS_STATIC_BIN))
+            GTEST_SKIP() << "the viewer is not built";
+        fs::copy_file(VIS_STATIC_BIN, exe(), fs::copy_options::overwrite_existing);
+        fs::permissions(exe(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    std::string exe() const { return temp.file("vis"); }
+    void shipStyles() const {
+        fs::copy_file(std::string(VIS_SOURCE_DIR) + "/data/vis.set", temp.file("vis.set"),
+                      fs::copy_options::overwrite_existing);
+    }
+    // Starts the viewer on a file and waits for its first page.
+    void view(const std::string& file, const std::string& firstText) {
+        ASSERT_TRUE(term.start({exe(), file}));
+        ASSERT_TRUE(term.waitForText(firstText)) << term.screenDump();
+    }
+    void TearDown() override {
+        if (term.running()) {
+            term.sendKeys("Alt-X");
+            EXPECT_TRUE(term.waitExit());
+        }
+    }
+
+    TempDir temp;
+    PtyTerminal term;
+};
+
+TEST_F(StylesEndToEnd, CSourceIsColouredByTheShippedStyle) {
+    shipStyles();
+    view(temp.write("demo.c", "#include <stdio.h>\nint main(void) { /* c */\n"
+                              "    return 0x1F; // done\n}\n"),
+         "return");
+    const struct {
+        int x, y, colour;
+    } cells[] = {
+        {1, 2, 12},  // the preprocessor line
+        {1, 3, 14},  // int
+        {5, 3, 7},   // main: an identifier
+        {16, 3, 15}, // {
+        {18, 3, 10}, // the comment
+        {12, 4, 13}, // 0x1F
+        {16, 4, 15}, // ;
+        {18, 4, 10}, // the // comment
+    };
+    for (auto& c : cells)
+        EXPECT_EQ(term.fg(c.x, c.y), c.colour) << c.x << "," << c.y << "\n" << term.screenDump();
+}
+
+TEST_F(StylesEndToEnd, ManualPageShowsItsHeadingsBold) {
+    if (!fs::exists("/usr/bin/man"))
+        GTEST_SKIP() << "man is not installed";
+    shipStyles();
+    view(temp.write("demo.1", ".TH DEMO 1\n.SH NAME\ndemo \\- a page\n"), "NAME");
+    int row = 0;
+    for (int y = 2; y < term.rows(); ++y)
+        if (term.rowTrimmed(y) == "NAME")
+            row = y;
+    ASSERT_GT(row, 0) << term.screenDump();
+    EXPECT_EQ(term.fg(1, row), 15) << term.screenDump(); // the bold colour
+}
+
+TEST_F(StylesEndToEnd, OptionsSwitchFilterAndSyntaxOff) {
+    shipStyles();
+    const std::string page = temp.write("demo.1", ".TH DEMO 1\n.SH NAME\ndemo\n");
+    ASSERT_TRUE(term.start({exe(), "-raw", "MANUAL", page}));
+    ASSERT_TRUE(term.waitForRow(2, ".TH DEMO 1")) << term.screenDump();
+    term.sendKeys("Alt-X");
+    ASSERT_TRUE(term.waitExit());
+
+    const std::string source = temp.write("plain.c", "int x;\n");
+    PtyTerminal plain;
+    ASSERT_TRUE(plain.start({exe(), "-nosyntax", "c", source}));
+    ASSERT_TRUE(plain.waitForRow(2, "int x;")) << plain.screenDump();
+    EXPECT_EQ(plain.fg(1, 2), 7) << plain.screenDump(); // no reserved colour
+    plain.sendKeys("Alt-X");
+    EXPECT_TRUE(plain.waitExit());
+}
+
+TEST_F(StylesEndToEnd, ErrorInTheStyleFileEndsWithStatus3) {
+    temp.write("vis.set", "Style C (.c) {\nCOMMENTCOLOR => PINK\n}\n");
+    ASSERT_TRUE(term.start({exe(), temp.write("a.txt", "x\n")}));
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 3);
+    EXPECT_NE(term.output().find("vis.set(2): Invalid color 'PINK'"), std::string::npos)
+        << term.output();
+}
+
+} // namespace
