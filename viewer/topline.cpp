@@ -21,23 +21,27 @@ CString padded(const CString& text, int width) {
     return missing > 0 ? text + CString(missing) : text;
 }
 
-void writeQuick(const FileBuffer& buffer, int format, long long line, long long count,
-                long long percent, int offset) {
+// Layouts 0 and 1 begin alike: line, then count or percent, then the
+// horizontal offset; a quick update writes just this part.
+void writeNumbers(int format, long long line, long long count, long long percent, int offset) {
+    videoGotoXY(1, 1);
+    if (format == 1)
+        videoPrintf("%10lld " BAR " %9lld%% " BAR " ", line, percent);
+    else
+        videoPrintf("%10lld " BAR " %10lld " BAR " ", line, count);
+    if (offset > 0)
+        videoPrintf("+%4i", offset);
+    else
+        videoPrintf("     ");
+}
+
+void writeQuick(int format, long long line, long long count, long long percent, int offset) {
     if (format == 2) {
         videoGotoXY(37, 1);
         videoPrintf("%10lld", line);
         return;
     }
-    videoGotoXY(1, 1);
-    long long second = format == 1 ? percent : count;
-    const char* numbers =
-        format == 1 ? "%10lld " BAR " %9lld%% " BAR " " : "%10lld " BAR " %10lld " BAR " ";
-    videoPrintf(numbers, line, second);
-    if (offset > 0)
-        videoPrintf("+%4i", offset);
-    else
-        videoPrintf("     ");
-    (void)buffer;
+    writeNumbers(format, line, count, percent, offset);
 }
 
 void writeFull(const FileBuffer& buffer, int format, long long line, long long count,
@@ -57,14 +61,7 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
                     static_cast<long long>(info.size), line, mark, static_cast<const char*>(name));
     } else {
         CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
-        long long second = format == 1 ? percent : count;
-        const char* numbers =
-            format == 1 ? "%10lld " BAR " %9lld%% " BAR " " : "%10lld " BAR " %10lld " BAR " ";
-        videoPrintf(numbers, line, second);
-        if (offset > 0)
-            videoPrintf("+%4i", offset);
-        else
-            videoPrintf("     ");
+        writeNumbers(format, line, count, percent, offset);
         videoPrintf(" " BAR " %s " BAR " %s " BAR "%c%s", static_cast<const char*>(date),
                     static_cast<const char*>(time), mark, static_cast<const char*>(name));
     }
@@ -118,7 +115,7 @@ void showTopLine(FileBuffer& buffer, int quick) {
     lockScreen();
     videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
     if (quick && !buffer.changed)
-        writeQuick(buffer, format, line, count, percent, buffer.leftColumn);
+        writeQuick(format, line, count, percent, buffer.leftColumn);
     else
         writeFull(buffer, format, line, count, percent, buffer.leftColumn);
     unlockScreen();

@@ -13,7 +13,7 @@ using namespace vis_e2e;
 
 namespace {
 
-class Navigation : public ::testing::Test {
+class NavigationKeys : public ::testing::Test {
 protected:
     void start(const std::string& text, const PtyOptions& options = {}) {
         file = vis.write("lines.txt", text);
@@ -38,7 +38,7 @@ protected:
     PtyTerminal term;
 };
 
-TEST_F(Navigation, TopLineFollowsThePage) {
+TEST_F(NavigationKeys, TopLineFollowsThePage) {
     start(numberedLines(100));
     std::string top = term.row(1);
     EXPECT_EQ(top.substr(0, 10), "         1") << term.screenDump();
@@ -62,7 +62,7 @@ TEST_F(Navigation, TopLineFollowsThePage) {
     pressForMessage("PgUp", "** Begining of file **");
 }
 
-TEST_F(Navigation, PercentAndDateLayouts) {
+TEST_F(NavigationKeys, PercentAndDateLayouts) {
     start(numberedLines(1000));
     term.sendKeys("Alt-Z");
     EXPECT_TRUE(term.waitForRow(1, "         1 \u2502         2% \u2502")) << term.screenDump();
@@ -78,7 +78,7 @@ TEST_F(Navigation, PercentAndDateLayouts) {
     EXPECT_TRUE(term.waitForRow(1, "       978 \u2502       1000 \u2502")) << term.screenDump();
 }
 
-TEST_F(Navigation, SidewaysScrollingShowsTheOffset) {
+TEST_F(NavigationKeys, SidewaysScrollingShowsTheOffset) {
     start("line 1\n" + std::string(30, 'a') + std::string(100, 'b') + "\n");
     press("Right Right Right", 3, std::string(100, 'b').substr(0, 80));
     EXPECT_NE(term.row(1).find("+  30"), std::string::npos) << term.screenDump();
@@ -87,7 +87,7 @@ TEST_F(Navigation, SidewaysScrollingShowsTheOffset) {
     EXPECT_EQ(term.row(1).find("+  "), std::string::npos) << term.screenDump();
 }
 
-TEST_F(Navigation, GoToLineAndBookmarks) {
+TEST_F(NavigationKeys, GoToLineAndBookmarks) {
     start(numberedLines(200));
     term.sendKeys("g");
     ASSERT_TRUE(term.waitForText("Line:[")) << term.screenDump();
@@ -120,7 +120,7 @@ TEST_F(Navigation, GoToLineAndBookmarks) {
     pressForMessage("x", "** not a bookmark **");
 }
 
-TEST_F(Navigation, HexadecimalViewAndGoToOffset) {
+TEST_F(NavigationKeys, HexadecimalViewAndGoToOffset) {
     start(numberedLines(100));
     term.sendKeys("H");
     ASSERT_TRUE(term.waitForRow(2, "00000000 \u2502 6C 69 6E 65")) << term.screenDump();
@@ -142,14 +142,14 @@ TEST_F(Navigation, HexadecimalViewAndGoToOffset) {
     pressForMessage("Home Up", "** Begining of file **");
 }
 
-TEST_F(Navigation, ReloadShowsTheNewContents) {
+TEST_F(NavigationKeys, ReloadShowsTheNewContents) {
     start(numberedLines(5));
     vis.write("lines.txt", "rewritten\n");
     press("*", 2, "rewritten");
     EXPECT_TRUE(waitRow(3, "")) << term.screenDump();
 }
 
-TEST_F(Navigation, FullNameAndEditingStandardInput) {
+TEST_F(NavigationKeys, FullNameAndEditingStandardInput) {
     PtyOptions options;
     options.pipeStdin = true;
     options.stdinData = numberedLines(3);
@@ -160,9 +160,45 @@ TEST_F(Navigation, FullNameAndEditingStandardInput) {
     pressForMessage("Ctrl-F", "<stdin>");
 }
 
-TEST_F(Navigation, FullNameOfAFile) {
+TEST_F(NavigationKeys, FullNameOfAFile) {
     start(numberedLines(3));
     pressForMessage("Ctrl-F", file.substr(0, 70));
+}
+
+// A style with an external filter: "D" switches between the filter's
+// output and the file itself; "W" breaks the long line (no syntax colouring
+// in this style), and does nothing in a style that colours syntax.
+TEST_F(NavigationKeys, FilterAndWordBreakSwitchesOfAStyle) {
+    vis.write("vis.set", "Style Shout (.up) {\n"
+                         "    EXTERNALFILTER\n"
+                         "    => tr a-z A-Z < %s\n"
+                         "}\n"
+                         "Style Words (.w) {\n"
+                         "    RESERVED\n"
+                         "    => begin end\n"
+                         "}\n");
+    std::string longLine = std::string(50, 'a') + " " + std::string(50, 'b');
+    file = vis.write("x.up", "hello\n" + longLine + "\n");
+    std::string other = vis.write("y.w", "begin\n" + longLine + "\n");
+    startViewer(term, {vis.exe(), file, other});
+    ASSERT_TRUE(waitRow(2, "HELLO")) << term.screenDump();
+    pressForMessage("D", "Shout external filter disabled");
+    EXPECT_TRUE(waitRow(2, "hello")) << term.screenDump();
+    pressForMessage("d", "Shout external filter enabled");
+    EXPECT_TRUE(waitRow(2, "HELLO")) << term.screenDump();
+
+    pressForMessage("w", "Shout word break on");
+    EXPECT_TRUE(waitRow(3, std::string(50, 'A'))) << term.screenDump();
+    EXPECT_TRUE(waitRow(4, std::string(50, 'B'))) << term.screenDump();
+    pressForMessage("W", "Shout word break off");
+    EXPECT_TRUE(waitRow(4, "")) << term.screenDump();
+
+    // The second file colours syntax: "W" changes nothing.
+    press("Alt-N", 2, "begin");
+    term.sendKeys("W");
+    term.sendKeys("Ctrl-F"); // a message that shows the keys were read
+    EXPECT_TRUE(term.waitForRow(25, other.substr(0, 20))) << term.screenDump();
+    EXPECT_EQ(term.rowTrimmed(3), longLine.substr(0, 80));
 }
 
 } // namespace

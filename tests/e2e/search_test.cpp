@@ -12,7 +12,7 @@ using namespace vis_e2e;
 
 namespace {
 
-class Search : public ::testing::Test {
+class SearchKeys : public ::testing::Test {
 protected:
     void start(const std::string& text) {
         file = vis.write("text.txt", text);
@@ -49,7 +49,7 @@ protected:
     PtyTerminal term;
 };
 
-TEST_F(Search, FindScanAndRepeat) {
+TEST_F(SearchKeys, FindScanAndRepeat) {
     std::string text = "first line\nA Needle here\n" + numberedLines(60) + "needle and needle\n";
     start(text);
     // Scan respects case: only the last line holds "needle" in lower case.
@@ -78,7 +78,7 @@ TEST_F(Search, FindScanAndRepeat) {
     EXPECT_TRUE(waitMark(22, 1, 6)) << term.screenDump();
 }
 
-TEST_F(Search, RepeatWithoutSearchAndNothingFound) {
+TEST_F(SearchKeys, RepeatWithoutSearchAndNothingFound) {
     start(numberedLines(10));
     term.sendKeys("a");
     EXPECT_TRUE(term.waitForRow(25, "** No previous search string **")) << term.screenDump();
@@ -87,7 +87,7 @@ TEST_F(Search, RepeatWithoutSearchAndNothingFound) {
     EXPECT_EQ(term.rowTrimmed(2), "line 1");
 }
 
-TEST_F(Search, RegularExpressionsAndTheirErrors) {
+TEST_F(SearchKeys, RegularExpressionsAndTheirErrors) {
     start("int x;\n  #if A\n#define B 2\nint y;\n");
     term.sendKeys("R");
     ASSERT_TRUE(term.waitForText("Regular expression searches on")) << term.screenDump();
@@ -111,7 +111,7 @@ TEST_F(Search, RegularExpressionsAndTheirErrors) {
     EXPECT_TRUE(term.waitForRow(25, "** Not found **")) << term.screenDump();
 }
 
-TEST_F(Search, HexadecimalViewMarksTheBytes) {
+TEST_F(SearchKeys, HexadecimalViewMarksTheBytes) {
     start(numberedLines(300) + "the Target\n");
     term.sendKeys("H");
     ASSERT_TRUE(term.waitForRow(2, "00000000 ")) << term.screenDump();
