@@ -239,18 +239,31 @@ int runViewer(int argc, char** argv) {
 
     int arguments = argc - firstArgument;
     CString directory;
+    bool wantedFileManager = false;
     if (arguments == 1 && isDir(argv[firstArgument], directory)) {
+        wantedFileManager = true;
         openFileManager(directory);
     } else if (arguments > 0) {
         for (int i = firstArgument; i < argc; ++i)
             loadFiles(argv[i], list);
     } else if (sysIsTerminal(0)) {
+        wantedFileManager = true;
         openFileManager(queryCurrentDir(0));
     }
 
     if (list.count() == 0) {
         terminate(lastKey);
         buffers = nullptr;
+        // Leaving without a word would look like a crash: say why nothing
+        // was shown, once the terminal is back in its normal mode.
+        if (wantedFileManager && arguments == 1)
+            conPrintf("%s: %s is a directory; name the files to view in it\r\n", programName,
+                      argv[firstArgument]);
+        else if (wantedFileManager)
+            conPrintf("%s: no file named\r\nusage is: vis {options} {path/filespec}\r\n",
+                      programName);
+        else
+            conPrintf("%s: no file to view\r\n", programName);
         return 1;
     }
 

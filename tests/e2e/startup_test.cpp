@@ -94,11 +94,16 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
         const char* name;
         std::vector<std::string> args;
         bool pipe;
+        std::string says;
     };
     const Case cases[] = {
-        {"no file matches", {vis.dir().file("nothing*.txt")}, false},
-        {"a missing file", {vis.dir().file("missing.txt")}, false},
-        {"piped input ignored", {"-ignorestdin"}, true},
+        {"no file matches", {vis.dir().file("nothing*.txt")}, false, "Vistrel/2: no file to view"},
+        {"a missing file", {vis.dir().file("missing.txt")}, false, "Vistrel/2: no file to view"},
+        {"piped input ignored", {"-ignorestdin"}, true, "Vistrel/2: no file to view"},
+        {"a directory",
+         {vis.dir().path()},
+         false,
+         "Vistrel/2: " + vis.dir().path() + " is a directory; name the files to view in it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +117,7 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
         ASSERT_TRUE(term.waitExit());
         EXPECT_EQ(term.exitStatus(), 1);
         EXPECT_FALSE(term.altScreen());
+        EXPECT_TRUE(term.waitForText(c.says)) << term.screenDump();
     }
 }
 
