@@ -95,8 +95,10 @@ public:
     int advance(const char* text, const char* program);
 
 private:
-    void compileOwn(const char* pattern);
-    void adopt(const RegExp& other);
+    // Helpers of the constructors and assignments; not part of the
+    // library's interface, so kept out of the shared library's exports.
+    __attribute__((visibility("hidden"))) void compileOwn(const char* pattern);
+    __attribute__((visibility("hidden"))) void adopt(const RegExp& other);
 
     char* program;
     int anchored;

@@ -44,16 +44,16 @@ void SearchExpression::prepare(const char* text) {
     pattern = static_cast<char*>(std::malloc(n + 1));
     if (!pattern)
         return;
-    std::memcpy(pattern, text, n + 1);
     length = static_cast<int>(n);
-    for (int i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(pattern[i]);
-        skip[exact ? c : foldAscii(c)] = length - i - 1;
+    // Folded here, once, so that the search folds only the text.
+    for (int i = 0; i <= length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        pattern[i] = static_cast<char>(exact ? c : foldAscii(c));
     }
-    if (length > 0) {
-        unsigned char c = static_cast<unsigned char>(pattern[length - 1]);
-        last = exact ? c : foldAscii(c);
-    }
+    for (int i = 0; i < length; ++i)
+        skip[static_cast<unsigned char>(pattern[i])] = length - i - 1;
+    if (length > 0)
+        last = static_cast<unsigned char>(pattern[length - 1]);
 }
 
 char* strsrch(const char* text, const SearchExpression& expression) {
@@ -96,7 +96,7 @@ char* strsrch(const char* text, const SearchExpression& expression) {
             if (c == last) {
                 const unsigned char* s = t + (p - (len - 1));
                 long k = len - 2;
-                while (k >= 0 && foldAscii(s[k]) == foldAscii(pat[k]))
+                while (k >= 0 && foldAscii(s[k]) == pat[k])
                     --k;
                 if (k < 0)
                     return const_cast<char*>(reinterpret_cast<const char*>(s));

@@ -23,13 +23,14 @@ public:
 
 private:
     friend BRE_API char* strsrch(const char* text, const SearchExpression& expression);
-    void prepare(const char* text);
+    // Not part of the interface: kept out of the shared library's exports.
+    __attribute__((visibility("hidden"))) void prepare(const char* text);
 
     int exact; // 1: case matters
     // Per byte value: how far the scan may move on when that byte lies under
     // the pattern's last position; -1 for bytes not in the pattern.
     int skip[256];
-    char* pattern; // owned copy, as given (not folded)
+    char* pattern; // owned copy, folded when case is ignored
     int length;
     int last; // last byte of the pattern, folded when case is ignored
 };
