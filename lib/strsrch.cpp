@@ -56,6 +56,36 @@ void SearchExpression::prepare(const char* text) {
         last = static_cast<unsigned char>(pattern[length - 1]);
 }
 
+namespace {
+
+// The Horspool scan over n bytes of text for a pattern of len >= 2 bytes
+// (already folded when fold folds). A template, so that each form keeps its
+// inner loop free of calls and of a test of the case mode.
+template <typename Fold>
+const unsigned char* scan(const unsigned char* t, unsigned long n, const unsigned char* pat,
+                          long len, const int* skip, unsigned last, Fold fold) {
+    // p indexes the text character under the pattern's last character.
+    unsigned long p = len - 1;
+    while (p < n) {
+        unsigned c = fold(t[p]);
+        if (c == last) {
+            const unsigned char* s = t + (p - (len - 1));
+            long k = len - 2;
+            while (k >= 0 && fold(s[k]) == pat[k])
+                --k;
+            if (k < 0)
+                return s;
+            p += 1;
+        } else {
+            int step = skip[c];
+            p += step < 0 ? len : step;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 char* strsrch(const char* text, const SearchExpression& expression) {
     const long len = expression.length;
     if (len == 0)
@@ -66,46 +96,13 @@ char* strsrch(const char* text, const SearchExpression& expression) {
 
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* pat = reinterpret_cast<const unsigned char*>(expression.pattern);
-    const int* skip = expression.skip;
     const unsigned last = static_cast<unsigned>(expression.last);
     const unsigned long n = std::strlen(text);
     if (n < static_cast<unsigned long>(len))
         return nullptr;
-
-    // p indexes the text character under the pattern's last character.
-    unsigned long p = len - 1;
-    if (expression.exact) {
-        while (p < n) {
-            unsigned c = t[p];
-            if (c == last) {
-                const unsigned char* s = t + (p - (len - 1));
-                long k = len - 2;
-                while (k >= 0 && s[k] == pat[k])
-                    --k;
-                if (k < 0)
-                    return const_cast<char*>(reinterpret_cast<const char*>(s));
-                p += 1;
-            } else {
-                int step = skip[c];
-                p += step < 0 ? len : step;
-            }
-        }
-    } else {
-        while (p < n) {
-            unsigned c = foldAscii(t[p]);
-            if (c == last) {
-                const unsigned char* s = t + (p - (len - 1));
-                long k = len - 2;
-                while (k >= 0 && foldAscii(s[k]) == pat[k])
-                    --k;
-                if (k < 0)
-                    return const_cast<char*>(reinterpret_cast<const char*>(s));
-                p += 1;
-            } else {
-                int step = skip[c];
-                p += step < 0 ? len : step;
-            }
-        }
-    }
-    return nullptr;
+    const unsigned char* found =
+        expression.exact
+            ? scan(t, n, pat, len, expression.skip, last, [](unsigned char c) { return c; })
+            : scan(t, n, pat, len, expression.skip, last, foldAscii);
+    return const_cast<char*>(reinterpret_cast<const char*>(found));
 }
