@@ -1,5 +1,6 @@
 #include "conditio.h"
 #include "sys/heapcheck.h"
+#include "temptree.h"
 #include "tracer.h"
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -26,20 +26,10 @@ std::string readFile(const fs::path& path) {
 // end the program run in a child process and the parent reads the files.
 class ConditioDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "conditioXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    bool exists(const char* name) { return fs::exists(dir / name); }
-    std::string read(const char* name) { return readFile(dir / name); }
-    fs::path dir, previous;
+    bool exists(const char* name) { return fs::exists(tree.path(name)); }
+    std::string read(const char* name) { return readFile(tree.path(name)); }
+    TempTree tree;
+    const fs::path dir{tree.root};
 };
 
 TEST_F(ConditioDeathTest, FailedCheckWithTracingOffWritesOnlyTheCallStack) {

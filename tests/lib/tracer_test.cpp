@@ -1,3 +1,4 @@
+#include "temptree.h"
 #include "tracer.h"
 
 #include <cstdlib>
@@ -26,19 +27,9 @@ std::string readFile(const fs::path& path) {
 // files it left behind.
 class Diagnostics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tracerXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    std::string traceLog() { return readFile(dir / "trace.log"); }
-    fs::path dir, previous;
+    std::string traceLog() { return readFile(tree.path("trace.log")); }
+    TempTree tree;
+    const fs::path dir{tree.root};
 };
 
 using TracerDeathTest = Diagnostics;
