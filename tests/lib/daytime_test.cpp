@@ -159,7 +159,8 @@ TEST(Country, LocaleFormatsGiveOrderAndClockStyle) {
         {"", 0},
         {"%", 0},
         {"%%d %Y", 2},
-        // GNU flags and widths, as in th_TH's "%-d/%-m/%Ey".
+        // GNU flags and widths, as in cs_CZ's "%-d.%-m.%Y".
+        {"%-d.%-m.%Y", 1},
         {"%-d/%-m/%Ey", 1},
         {"%_m/%_d/%Y", 0},
         {"%10Y-%m-%d", 2},
