@@ -228,7 +228,11 @@ RegExp FileExp2RegExp(const CString& pattern) {
         }
         switch (c) {
         case '*':
-            expr += "[^/]*";
+            // A run of stars means one star. Each would be a repetition of
+            // its own for the matcher to backtrack through (time growing as a
+            // power of the name's length) and would fill its program buffer.
+            if (i == 0 || p[i - 1] != '*')
+                expr += "[^/]*";
             break;
         case '?':
             expr += ".";

@@ -11,6 +11,9 @@ int FileTreeWalker::walk(const char* start, unsigned int depth) {
     if (!splitPath(nativePathName(CString(start ? start : "")), dir, pattern))
         return 0;
     RegExp expression = FileExp2RegExp(pattern);
+    // The walker is left on the directory it walked, so that a derived class
+    // can list it again or ask its name afterwards.
+    path = dir;
     baseDir = dir;
     return doWalk(dir, expression, depth);
 }

@@ -21,7 +21,9 @@ public:
     // splitPath takes them) down to `depth` levels: 1 the starting directory
     // only, 2 also its subdirectories, ..., 0 no limit. 1 when the walk ran to
     // its end; 0 when a hook stopped it or the directory does not exist (the
-    // walker's path and base directory are then left as they were).
+    // walker's path and base directory are then left as they were). After a
+    // walk that started, the walker's path and base directory are the full
+    // name of the starting directory.
     int walk(const char* path, unsigned int depth);
     CString queryBaseDir() const { return baseDir; }
 

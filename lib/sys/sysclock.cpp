@@ -2,7 +2,26 @@
 
 #include "sysfail.h"
 
+#include <cstring>
 #include <langinfo.h>
+
+namespace {
+
+// The conversion character of the directive whose '%' is at p, past GNU
+// flags and width ("%-d", "%_m", "%10Y") and the E and O modifiers ("%Ey",
+// "%Od"); p is left on it, or on the last character when the format ends
+// first ('\0' is then returned).
+char conversionAfter(const char*& p) {
+    while (p[1] && (std::strchr("_-0^#", p[1]) || (p[1] >= '0' && p[1] <= '9')))
+        ++p;
+    if (p[1] == 'E' || p[1] == 'O')
+        ++p;
+    if (!p[1])
+        return '\0';
+    return *++p;
+}
+
+} // namespace
 
 std::time_t sysNow() {
     return std::time(nullptr);
@@ -37,12 +56,7 @@ int sysDateOrderOf(const char* format) {
     for (const char* p = format; p && *p; ++p) {
         if (*p != '%' || !p[1])
             continue;
-        char c = *++p;
-        if (c == 'E' || c == 'O') { // modifiers: %Ey, %Od ...
-            if (!p[1])
-                break;
-            c = *++p;
-        }
+        char c = conversionAfter(p);
         switch (c) {
         case 'd':
         case 'e':
@@ -71,7 +85,7 @@ int sysClockStyleOf(const char* format) {
     for (const char* p = format; p && *p; ++p) {
         if (*p != '%' || !p[1])
             continue;
-        char c = *++p;
+        char c = conversionAfter(p);
         if (c == 'I' || c == 'l' || c == 'p' || c == 'P' || c == 'r')
             return 0;
     }

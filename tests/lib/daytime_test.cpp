@@ -146,9 +146,27 @@ TEST(Country, LocaleFormatsGiveOrderAndClockStyle) {
         const char* format;
         int order;
     } dates[] = {
-        {"%m/%d/%y", 0}, {"%d/%m/%y", 1}, {"%d.%m.%Y", 1}, {"%Y-%m-%d", 2},  {"%y/%m/%d", 2},
-        {"%D", 0},       {"%F", 2},       {"%e.%m.%Y", 1}, {"%Ey/%m/%d", 2}, {"%b %d %Y", 0},
-        {"", 0},         {"%", 0},        {"%%d %Y", 2},
+        {"%m/%d/%y", 0},
+        {"%d/%m/%y", 1},
+        {"%d.%m.%Y", 1},
+        {"%Y-%m-%d", 2},
+        {"%y/%m/%d", 2},
+        {"%D", 0},
+        {"%F", 2},
+        {"%e.%m.%Y", 1},
+        {"%Ey/%m/%d", 2},
+        {"%b %d %Y", 0},
+        {"", 0},
+        {"%", 0},
+        {"%%d %Y", 2},
+        // GNU flags and widths, as in cs_CZ's "%-d.%-m.%Y".
+        {"%-d.%-m.%Y", 1},
+        {"%-d/%-m/%Ey", 1},
+        {"%_m/%_d/%Y", 0},
+        {"%10Y-%m-%d", 2},
+        {"%^b %d", 0},
+        {"%-", 0},
+        {"%E", 0},
     };
     for (const DateCase& c : dates)
         EXPECT_EQ(sysDateOrderOf(c.format), c.order) << c.format;
@@ -157,8 +175,8 @@ TEST(Country, LocaleFormatsGiveOrderAndClockStyle) {
         const char* format;
         int style;
     } clocks[] = {
-        {"%H:%M:%S", 1}, {"%I:%M:%S %p", 0}, {"%r", 0}, {"%l:%M %P", 0}, {"%T", 1},
-        {"", 1},         {"%%I", 1},
+        {"%H:%M:%S", 1}, {"%I:%M:%S %p", 0}, {"%r", 0},     {"%l:%M %P", 0}, {"%T", 1},
+        {"", 1},         {"%%I", 1},         {"%-I:%M", 0}, {"%_l:%M", 0},   {"%-H:%M", 1},
     };
     for (const ClockCase& c : clocks)
         EXPECT_EQ(sysClockStyleOf(c.format), c.style) << c.format;

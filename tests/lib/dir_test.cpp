@@ -153,11 +153,36 @@ TEST_F(DirTest, UnreadableOrVanishedDirectoryGivesAnEmptyListing) {
     EXPECT_EQ(d.fill("*.c"), 1);
     sysInjectFailure(SysCall::openDir, EACCES);
     EXPECT_EQ(d.fill("*"), 1); // nothing added, nothing lost
+    // Readable but not searchable (mode r--): the names can be read but no
+    // entry examined, "." and ".." included; the listing is empty, not
+    // made-up dots.
+    Directory r(tree.path("sub").c_str());
+    sysInjectFailure(SysCall::stat, EACCES, 1000);
+    EXPECT_EQ(r.fill("*"), 0);
+    sysClearFailures();
 
     tree.dir("gone");
     Directory g(tree.path("gone").c_str());
     ASSERT_EQ(rmdir(tree.path("gone").c_str()), 0);
     EXPECT_EQ(g.fill("*"), 0);
+}
+
+TEST_F(DirTest, DirectoriesWithoutPermissionListEmpty) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every directory";
+    struct Case {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"closed", 0}, {"names-only", 0444}, {"search-only", 0111}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.dir(c.name);
+        tree.file(std::string(c.name) + "/x");
+        ASSERT_EQ(chmod(tree.path(c.name).c_str(), c.mode), 0);
+        Directory d(tree.path(c.name).c_str());
+        EXPECT_EQ(str(d.queryPath()), tree.path(c.name));
+        EXPECT_EQ(d.fill("*"), 0);
+    }
 }
 
 TEST_F(DirTest, ListingWithAnotherSeparator) {

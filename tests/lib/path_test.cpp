@@ -350,12 +350,19 @@ TEST_F(PathTest, FileExpressionsMatchNames) {
         {"*~", "foo~", true},
         {"a\\{1\\}", "a\\{1\\}", true},
         {"a\\{1\\}", "a", false},
+        // A run of stars is one star, however long.
+        {"a**b", "axyb", true},
+        {"a**b", "a/b", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.name);
         RegExp re = FileExp2RegExp(c.pattern);
         EXPECT_EQ(re.match(c.name) != 0, c.matches);
     }
+    // Two hundred stars, one repetition each, would not even fit the
+    // expression's program.
+    std::string stars(200, '*');
+    EXPECT_EQ(FileExp2RegExp(CString((stars + "x").c_str())).match("abcx"), 1);
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(TreeWalkTest, EntriesComeInListingOrderWithTheirFullNames) {
     };
     EXPECT_EQ(w.log, expected);
     EXPECT_EQ(str(w.queryBaseDir()), p("a"));
-    EXPECT_EQ(str(w.queryPath()), tree.root); // set back after the walk
+    EXPECT_EQ(str(w.queryPath()), p("a")); // the walked directory, as each level restores it
 }
 
 TEST_F(TreeWalkTest, StoppingEndsTheWholeWalkAfterClosingEachDirectory) {
@@ -126,9 +126,10 @@ TEST_F(TreeWalkTest, LinkToAnAncestorDoesNotMakeTheWalkEndless) {
 
 TEST_F(TreeWalkTest, MissingDirectoryEndsTheWalkAtOnce) {
     Recorder w;
-    ASSERT_EQ(w.walk("*.c", 1), 1);
+    ASSERT_EQ(w.walk("a/*.c", 1), 1);
     EXPECT_EQ(w.walk("missing/*.c", 0), 0);
-    EXPECT_EQ(str(w.queryBaseDir()), tree.root);
+    EXPECT_EQ(str(w.queryBaseDir()), p("a"));
+    EXPECT_EQ(str(w.queryPath()), p("a"));
     EXPECT_EQ(w.count("searching "), 1);
     EXPECT_EQ(w.walk("missing/..", 0), 0);
 }
