@@ -1,5 +1,7 @@
 #include "date.h"
 
+#include "asciifold.h"
+
 #include "country.h"
 #include "sys/sysclock.h"
 
@@ -54,8 +56,8 @@ int monthNumber(const char* name) {
         const char* t = Date::monthName[m];
         int i = 0;
         while (i < 3 && name[i] &&
-               std::toupper(static_cast<unsigned char>(name[i])) ==
-                   std::toupper(static_cast<unsigned char>(t[i])))
+               foldAscii(static_cast<unsigned char>(name[i])) ==
+                   foldAscii(static_cast<unsigned char>(t[i])))
             ++i;
         if (i == 3 && name[3] == '\0')
             return m + 1;
