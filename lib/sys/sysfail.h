@@ -12,8 +12,8 @@ enum class SysCall { getCwd, changeDir, stat, realPath, openDir, localTime, coun
 
 // The next `times` calls of `call` fail with errno set to `error`;
 // times 0 clears the injection for that call.
-BRE_API void sysInjectFailure(SysCall call, int error, int times = 1);
+void sysInjectFailure(SysCall call, int error, int times = 1);
 // Clears every injection.
-BRE_API void sysClearFailures();
+void sysClearFailures();
 // True (and errno set) when an injected failure for `call` is due; counts it.
 bool sysShouldFail(SysCall call);

@@ -39,6 +39,12 @@ const Symbol symbols[] = {
     {"_ZN16SearchExpression7prepareEPKc", "SearchExpression::prepare", false},
     {"_Z12sysHeapCheckv", "sysHeapCheck", false},
     {"_Z19sysReplaceHeapCheckPFivE", "sysReplaceHeapCheck", false},
+    // The failure injection of the system calls is for the library's tests.
+    {"_Z16sysInjectFailure7SysCallii", "sysInjectFailure", false},
+    {"_Z16sysClearFailuresv", "sysClearFailures", false},
+    // The rest of the interface: paths, listings and dates.
+    {"_Z10systemDatev", "systemDate", true},
+    {"_Z14FileExp2RegExpRK7CString", "FileExp2RegExp", true},
 };
 
 TEST(SharedLibrary, ExportsTheTextCoreInterfaceAndNoHelpers) {
