@@ -200,6 +200,13 @@ int runViewer(int argc, char** argv) {
         conPrintf("%s: display must be at least 80 columns wide\r\n", programName);
         return 3;
     }
+    // The top line, one row of text and the message line: the page and the
+    // pick list have no row to show on a lower screen (and their page
+    // arithmetic would divide by zero).
+    if (measured.rows < minimumRows) {
+        conPrintf("%s: display must be at least %d rows high\r\n", programName, minimumRows);
+        return 3;
+    }
     startDirectory = queryCurrentDir(0);
     deriveFileNames(sysExecutablePath().c_str());
     loadSettings(configFileName, settings);
