@@ -80,6 +80,8 @@ TEST(Quit, ASignalThatEndsTheViewerGivesTheTerminalBack) {
                               "'; wait; stty -a; printf 'SHELL DONE\\n'";
         startViewer(term, {"/bin/sh", "-c", command});
         ASSERT_TRUE(term.waitForRow(24, "line 23")) << term.screenDump();
+        // The shell writes the file right after starting the viewer.
+        ASSERT_TRUE(term.waitFor([&] { return vis.dir().read("vis.pid").ends_with("\n"); }));
         int pid = std::stoi(vis.dir().read("vis.pid"));
         ASSERT_GT(pid, 1);
         ::kill(pid, sig);
