@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "pty_terminal.h"
@@ -70,6 +71,7 @@ TEST(Quit, ASignalThatEndsTheViewerGivesTheTerminalBack) {
     std::string pidFile = vis.dir().file("vis.pid");
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
+        std::filesystem::remove(pidFile);
         PtyTerminal term;
         // Started in the background of a shell that then shows the modes the
         // terminal was left in. Without job control the viewer stays in the
