@@ -139,17 +139,22 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> argv{vis.exe()};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        // Something on the normal screen before the viewer starts: it is
+        // still there afterwards, the reason below it.
+        std::string command = "printf 'before the viewer\\n'; exec '" + vis.exe() + "'";
+        for (const std::string& arg : c.args)
+            command += " '" + arg + "'";
         PtyOptions options;
         options.pipeStdin = c.pipe;
         options.stdinData = "piped text\n";
         PtyTerminal term;
-        ASSERT_TRUE(term.start(argv, options));
+        ASSERT_TRUE(term.start({"/bin/sh", "-c", command}, options));
         ASSERT_TRUE(term.waitExit());
         EXPECT_EQ(term.exitStatus(), 1);
         EXPECT_FALSE(term.altScreen());
         EXPECT_TRUE(term.waitForText(c.says)) << term.screenDump();
+        EXPECT_EQ(term.rowTrimmed(1), "before the viewer") << term.screenDump();
+        EXPECT_EQ(term.rowTrimmed(2), c.says) << term.screenDump();
     }
 }
 
