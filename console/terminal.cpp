@@ -64,8 +64,12 @@ char restoreBytes[256];
 volatile sig_atomic_t restoreLength = 0;
 struct termios signalModes;
 
-const int fatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-struct sigaction previousActions[4];
+// The signals that end the process: sent by others, and those of a fault
+// (a crash must not leave the user's terminal raw either).
+const int fatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                            SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+constexpr int fatalSignalCount = int(sizeof fatalSignals / sizeof fatalSignals[0]);
+struct sigaction previousActions[fatalSignalCount];
 struct sigaction previousWinch;
 bool handlersInstalled = false;
 bool atexitRegistered = false;
@@ -76,8 +80,11 @@ void onFatalSignal(int sig) {
         (void)ignored;
         tcsetattr(signalFd, TCSANOW, &signalModes);
     }
-    // The handler was installed with SA_RESETHAND: this ends the process
-    // with the signal's default action once the handler returns.
+    // The signal goes on to what was there before (the default action, or
+    // a sanitizer's report of a fault) once this handler returns.
+    for (int i = 0; i < fatalSignalCount; ++i)
+        if (fatalSignals[i] == sig)
+            sigaction(sig, &previousActions[i], nullptr);
     raise(sig);
 }
 
@@ -88,7 +95,7 @@ void onResize(int) {
 void installHandlers() {
     if (handlersInstalled)
         return;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < fatalSignalCount; ++i) {
         struct sigaction old {};
         sigaction(fatalSignals[i], nullptr, &old);
         previousActions[i] = old;
@@ -112,7 +119,7 @@ void installHandlers() {
 void removeHandlers() {
     if (!handlersInstalled)
         return;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < fatalSignalCount; ++i)
         sigaction(fatalSignals[i], &previousActions[i], nullptr);
     sigaction(SIGWINCH, &previousWinch, nullptr);
     handlersInstalled = false;

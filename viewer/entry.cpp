@@ -11,6 +11,7 @@
 #include "filebuffer.h"
 #include "getopt.h"
 #include "globals.h"
+#include "keys.h"
 #include "misc.h"
 #include "path.h"
 #include "render.h"
@@ -200,6 +201,13 @@ int runViewer(int argc, char** argv) {
         conPrintf("%s: display must be at least 80 columns wide\r\n", programName);
         return 3;
     }
+    // The top line, one row of text and the message line: the page and the
+    // pick list have no row to show on a lower screen (and their page
+    // arithmetic would divide by zero).
+    if (measured.rows < minimumRows) {
+        conPrintf("%s: display must be at least %d rows high\r\n", programName, minimumRows);
+        return 3;
+    }
     startDirectory = queryCurrentDir(0);
     deriveFileNames(sysExecutablePath().c_str());
     loadSettings(configFileName, settings);
@@ -252,7 +260,10 @@ int runViewer(int argc, char** argv) {
     }
 
     if (list.count() == 0) {
-        terminate(lastKey);
+        // Nothing but the banner was ever drawn: the last page (lastKey is
+        // Esc) would only blank the screen the user had. Give back the one
+        // found at start, as Alt-X does, and put the reason below it.
+        terminate(keys::AltX);
         buffers = nullptr;
         // Leaving without a word would look like a crash: say why nothing
         // was shown, once the terminal is back in its normal mode.

@@ -3,8 +3,9 @@
 //
 // Start-up errors are written to the terminal's normal screen before it is
 // taken over and end the program with status 3 (screen narrower than 80
-// columns; an error in the style file or an option the option parser
-// rejects, both ended by the library and the style parser themselves) or 1
+// columns or lower than minimumRows; an error in the style file or an
+// option the option parser rejects, both ended by the library and the style
+// parser themselves) or 1
 // (a bad option value, no file loaded, no terminal). A normal quit returns 0.
 #pragma once
 
@@ -14,6 +15,9 @@ class FileManager;
 
 // The program's display name, the first argument of every start-up error.
 extern const char* const programName;
+// The lowest screen the viewer runs on (top line, one text row, message
+// line); a lower one is refused at start like a narrow one (status 3).
+constexpr int minimumRows = 3;
 
 // The current directory at start; terminate returns to it.
 extern CString startDirectory;

@@ -1,5 +1,6 @@
 #include "help.h"
 
+#include "bufferlist.h"
 #include "dir.h"
 #include "filebuffer.h"
 #include "fileinfo.h"
@@ -8,6 +9,7 @@
 #include "misc.h"
 #include "path.h"
 #include "render.h"
+#include "screenlock.h"
 #include "topline.h"
 #include "viewkeys.h"
 
@@ -36,6 +38,15 @@ int showHelpFile(const CString& path) {
     settings.expandTabs = 0;
     globalDisplayMode = 0;
 
+    // The clock redraws the top line of the current buffer when its file
+    // changes on disk; while the help covers that buffer, the redraw would
+    // put the file's top line over the help's. With no current buffer the
+    // clock only checks again once the help is left, and then marks it.
+    lockScreen();
+    int viewedBuffer = currentBuffer;
+    currentBuffer = -1;
+    unlockScreen();
+
     help.load();
     showTopLine(help, 0);
     redraw(help);
@@ -45,5 +56,8 @@ int showHelpFile(const CString& path) {
     settings.textWithLayout = savedLayout;
     settings.expandTabs = savedExpandTabs;
     globalDisplayMode = savedDisplayMode;
+    lockScreen();
+    currentBuffer = viewedBuffer;
+    unlockScreen();
     return 1;
 }

@@ -5,7 +5,9 @@
 // mode text (the global settings; a style of the help file wins as for any
 // file); the three are restored afterwards. The file is read as it is, never
 // through the external filter of its style. Every key but Esc goes to the
-// view's key handler with the help file's own buffer.
+// view's key handler with the help file's own buffer. currentBuffer is -1
+// while the help shows (the clock then checks no file) and is given back
+// afterwards.
 //
 // Main thread only, no screen lock held. The caller redraws its own screen
 // when the result is nonzero.

@@ -1,7 +1,7 @@
 // The pseudo-terminal harness and the console's terminal driver, proved on
 // the console probe (tests/e2e/probe/conprobe.cpp): cells, colours and
 // glyphs as a terminal shows them, key codes from real key sequences, the
-// exit modes and the terminal given back on a signal.
+// exit modes and the terminal given back on a signal or a crash.
 #include "pty_terminal.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +257,18 @@ TEST(PtyHarness, DiesBySignalWithTheSignalStatus) {
     ASSERT_TRUE(t.waitExit());
     EXPECT_EQ(t.exitStatus(), 128 + SIGTERM);
     EXPECT_FALSE(t.altScreen());
+}
+
+TEST(PtyHarness, ACrashStillGivesTheTerminalBack) {
+    PtyTerminal t;
+    ASSERT_TRUE(startProbe(t, "restore", {}, "stty -a; printf 'DONE\\n'")) << t.screenDump();
+    t.sendText("@");
+    ASSERT_TRUE(t.waitForText("DONE")) << t.screenDump();
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_TRUE(t.cursorVisible());
+    EXPECT_EQ(t.rowTrimmed(1), "BEFORE") << t.screenDump();
+    EXPECT_EQ(t.screenText().find("-icanon"), std::string::npos) << t.screenDump();
+    ASSERT_TRUE(t.waitExit());
 }
 
 TEST(PtyHarness, AnExitWithoutCloseStillGivesTheTerminalBack) {

@@ -1,8 +1,11 @@
-// The quit keys: each ends the viewer with status 0 and leaves the normal
-// screen as it asks (the last page, a cleared screen, or the screen found at
-// start).
+// How the viewer ends: each quit key ends it with status 0 and leaves the
+// normal screen as it asks (the last page, a cleared screen, or the screen
+// found at start); a signal that ends it still gives the terminal back; a
+// terminal resized under it never ends it.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "pty_terminal.h"
@@ -60,6 +63,69 @@ TEST(Quit, EveryQuitKeyLeavesTheScreenAsItAsks) {
         }
         EXPECT_TRUE(term.cursorVisible());
     }
+}
+
+TEST(Quit, ASignalThatEndsTheViewerGivesTheTerminalBack) {
+    ViewerCopy vis;
+    std::string file = vis.write("page.txt", numberedLines(60));
+    std::string pidFile = vis.dir().file("vis.pid");
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        std::filesystem::remove(pidFile);
+        PtyTerminal term;
+        // Started in the background of a shell that then shows the modes the
+        // terminal was left in. Without job control the viewer stays in the
+        // terminal's foreground group; its standard input is /dev/null, so
+        // it is told to ignore it.
+        std::string command = "printf 'before the viewer\\n'; '" + vis.exe() + "' -ignorestdin '" +
+                              file + "' & echo $! > '" + pidFile +
+                              "'; wait; stty -a; printf 'SHELL DONE\\n'";
+        startViewer(term, {"/bin/sh", "-c", command});
+        ASSERT_TRUE(term.waitForRow(24, "line 23")) << term.screenDump();
+        // The shell writes the file right after starting the viewer.
+        ASSERT_TRUE(term.waitFor([&] { return vis.dir().read("vis.pid").ends_with("\n"); }));
+        int pid = std::stoi(vis.dir().read("vis.pid"));
+        ASSERT_GT(pid, 1);
+        ::kill(pid, sig);
+        ASSERT_TRUE(term.waitForText("SHELL DONE")) << term.screenDump();
+        EXPECT_FALSE(term.altScreen());
+        EXPECT_TRUE(term.cursorVisible());
+        EXPECT_EQ(term.rowTrimmed(1), "before the viewer") << term.screenDump();
+        // Canonical input and echo are back on.
+        EXPECT_NE(term.screenText().find(" icanon"), std::string::npos) << term.screenDump();
+        EXPECT_EQ(term.screenText().find("-icanon"), std::string::npos) << term.screenDump();
+        EXPECT_EQ(term.screenText().find("-echo "), std::string::npos) << term.screenDump();
+        ASSERT_TRUE(term.waitExit());
+    }
+}
+
+TEST(Quit, ResizingTheTerminalWhileViewingNeverEndsTheViewer) {
+    ViewerCopy vis;
+    std::string first = vis.write("first.txt", numberedLines(60));
+    vis.write("second.txt", "the second file\n");
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), first, vis.dir().file("second.txt")});
+    // Smaller than the screen measured at start: the view is cut off.
+    term.resize(10, 40);
+    term.sendKeys("Down");
+    ASSERT_TRUE(term.waitForRow(1, "         2 ")) << term.screenDump();
+    // Larger, then the pick list, then smaller again inside it.
+    term.resize(40, 120);
+    term.sendKeys("B");
+    ASSERT_TRUE(term.waitForText("Select Buffer")) << term.screenDump();
+    term.resize(12, 50);
+    term.sendKeys("Down Enter");
+    ASSERT_TRUE(term.waitForRow(2, "the second file")) << term.screenDump();
+    // An input field while the size changes.
+    term.sendKeys("S");
+    term.resize(5, 20);
+    term.sendText("abc");
+    term.resize(25, 80);
+    term.sendKeys("Esc O");
+    EXPECT_TRUE(term.waitForText("Sound is on")) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit()) << term.screenDump();
+    EXPECT_EQ(term.exitStatus(), 0);
 }
 
 } // namespace

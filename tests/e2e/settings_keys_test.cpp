@@ -66,6 +66,20 @@ TEST_F(SettingsKeys, EverySwitchKeyShowsItsMessage) {
         press(s.keys, s.message);
 }
 
+TEST_F(SettingsKeys, CRemovesTheSearchMark) {
+    term.sendKeys("f");
+    ASSERT_TRUE(term.waitForText("Find:[")) << term.screenDump();
+    term.sendText("plain");
+    term.sendKeys("Enter");
+    // The mark: the selected colours, black on light grey.
+    ASSERT_TRUE(term.waitFor([&] { return term.bg(1, 7) == 7 && term.bg(5, 7) == 7; }))
+        << term.screenDump();
+    term.sendKeys("C");
+    EXPECT_TRUE(term.waitFor([&] { return term.bg(1, 7) == 0 && term.bg(5, 7) == 0; }))
+        << term.screenDump();
+    EXPECT_EQ(term.rowTrimmed(7), "plain");
+}
+
 TEST_F(SettingsKeys, TabWidthRedrawsAndStopsAt1And20) {
     press("Tab", "Tab width set to 4");
     EXPECT_TRUE(term.waitFor([&] { return term.charAt(5, 2) == U'X'; })) << term.screenDump();

@@ -23,19 +23,51 @@ struct Refusal {
     int status;
 };
 
-TEST(Startup, ScreenNarrowerThan80ColumnsIsRefusedUntouched) {
+TEST(Startup, ScreenTooSmallIsRefusedUntouched) {
+    struct Case {
+        int rows;
+        int cols;
+        const char* message;
+    };
+    const Case cases[] = {
+        {25, 79, "Vistrel/2: display must be at least 80 columns wide\r\n"},
+        // Too low for a top line, a row of text and the message line.
+        {2, 80, "Vistrel/2: display must be at least 3 rows high\r\n"},
+    };
     TempDir dir;
     std::string file = dir.write("a.txt", "hello\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        PtyTerminal term;
+        PtyOptions options;
+        options.rows = c.rows;
+        options.cols = c.cols;
+        ASSERT_TRUE(term.start({VIS_BIN, file}, options));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 3);
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_EQ(term.output().find(altScreenOn), std::string::npos)
+            << "the screen was taken over";
+    }
+}
+
+TEST(Startup, TheLowestScreenShowsOneRowOfText) {
+    ViewerCopy vis;
+    std::string file = vis.write("lines.txt", numberedLines(10));
     PtyTerminal term;
     PtyOptions options;
-    options.cols = 79;
-    ASSERT_TRUE(term.start({VIS_BIN, file}, options));
+    options.rows = 3;
+    startViewer(term, {vis.exe(), file, vis.write("other.txt", "other\n")}, options);
+    ASSERT_TRUE(term.waitForRow(2, "line 1 ")) << term.screenDump();
+    term.sendKeys("PgDn");
+    EXPECT_TRUE(term.waitForRow(2, "line 2 ")) << term.screenDump();
+    term.sendKeys("B");
+    ASSERT_TRUE(term.waitForText("Select Buffer")) << term.screenDump();
+    term.sendKeys("Down Enter");
+    EXPECT_TRUE(term.waitForRow(2, "other")) << term.screenDump();
+    term.sendKeys("q");
     ASSERT_TRUE(term.waitExit());
-    EXPECT_EQ(term.exitStatus(), 3);
-    EXPECT_NE(term.output().find("Vistrel/2: display must be at least 80 columns wide\r\n"),
-              std::string::npos)
-        << term.output();
-    EXPECT_EQ(term.output().find(altScreenOn), std::string::npos) << "the screen was taken over";
+    EXPECT_EQ(term.exitStatus(), 0);
 }
 
 TEST(Startup, BadOptionsAreRefusedBeforeTheScreenIsTaken) {
@@ -107,17 +139,22 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> argv{vis.exe()};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        // Something on the normal screen before the viewer starts: it is
+        // still there afterwards, the reason below it.
+        std::string command = "printf 'before the viewer\\n'; exec '" + vis.exe() + "'";
+        for (const std::string& arg : c.args)
+            command += " '" + arg + "'";
         PtyOptions options;
         options.pipeStdin = c.pipe;
         options.stdinData = "piped text\n";
         PtyTerminal term;
-        ASSERT_TRUE(term.start(argv, options));
+        ASSERT_TRUE(term.start({"/bin/sh", "-c", command}, options));
         ASSERT_TRUE(term.waitExit());
         EXPECT_EQ(term.exitStatus(), 1);
         EXPECT_FALSE(term.altScreen());
         EXPECT_TRUE(term.waitForText(c.says)) << term.screenDump();
+        EXPECT_EQ(term.rowTrimmed(1), "before the viewer") << term.screenDump();
+        EXPECT_EQ(term.rowTrimmed(2), c.says) << term.screenDump();
     }
 }
 

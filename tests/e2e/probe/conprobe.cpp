@@ -11,7 +11,8 @@
 // the status of the command that the key ! runs, row 11 runs of one
 // character, row 12 what conMeasure found before the terminal was opened, and
 // a yellow on red Z in the bottom-right corner, drawn last. The key e calls
-// exit(3) with the terminal still open; the key x ends the program.
+// exit(3) with the terminal still open, the key @ abort() (a crash); the key
+// x ends the program.
 #include "console.h"
 #include "system.h"
 
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
             break;
         if (key == 'e')
             std::exit(3); // an error exit without conClose
+        if (key == '@')
+            std::abort();
         if (key == '!') {
             // The command finds the terminal in its normal modes, or exits 1.
             int status = sysRunCommand("printf 'COMMAND RAN\\n'; stty -a | grep -q -- '-icanon' && "
