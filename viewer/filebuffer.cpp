@@ -178,6 +178,7 @@ void FileBuffer::unload(int release) {
     lines = nullptr;
     std::free(contents);
     contents = nullptr;
+    contentsSize = 0;
 }
 
 void FileBuffer::load() {
@@ -185,7 +186,9 @@ void FileBuffer::load() {
         unload(1);
     if (contents)
         return;
+    lockScreen(); // the clock thread reads it
     changed = 0;
+    unlockScreen();
     showTopLine(*this, 0);
     redrawIdleLine();
 
@@ -217,7 +220,10 @@ void FileBuffer::load() {
 int FileBuffer::takeContents(char* data, int64_t size) {
     data[size] = 0;
     contents = data;
+    contentsSize = size;
+    lockScreen(); // the clock thread compares it with the disk
     info->size = size;
+    unlockScreen();
     return 1;
 }
 
@@ -239,7 +245,9 @@ int FileBuffer::readFile() {
     messageCountdown = 0;
     if (beforeFileRead)
         beforeFileRead(*info);
+    lockScreen(); // the clock thread may move it on
     int64_t size = info->size;
+    unlockScreen();
     char* data = nullptr;
     if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
         data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
@@ -385,14 +393,21 @@ int FileBuffer::hasChanged() {
     Date date(static_cast<short>(d.day), static_cast<short>(d.month),
               static_cast<short>(1980 + d.year));
     Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
-    if (status.size != info->size || date != info->date || time != info->time) {
+    // The main thread and the clock thread both ask (the clock holding the
+    // lock already).
+    lockScreen();
+    // A named file that is piped comes through its filter, whose output has
+    // a size of its own. (The style is not asked: main thread only.)
+    bool sizeMoved = status.size != info->size && !info->piped;
+    if (sizeMoved || date != info->date || time != info->time) {
         info->size = status.size;
         info->date = date;
         info->time = time;
         changed = 1;
-        return 1;
     }
-    return changed;
+    int result = changed;
+    unlockScreen();
+    return result;
 }
 
 namespace {

@@ -64,8 +64,12 @@ public:
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
 
+    // The directory entry. Its size is the file's size on disk as last seen:
+    // hasChanged() moves it on when the file changes, while the contents stay
+    // as they were read, so nothing that walks the contents may go by it.
     FileInfo* info;
-    char* contents = nullptr;    // info->size bytes + NUL; null while not loaded
+    char* contents = nullptr;    // contentsSize bytes + NUL; null while not loaded
+    int64_t contentsSize = 0;    // bytes in contents as read; 0 while not loaded
     LineRecord* lines = nullptr; // lineCount records; null while not loaded
     int64_t lineCount = 0;       // >= 1 while loaded
     Bookmark bookmarks[10];
@@ -100,14 +104,17 @@ public:
     void analyse();
     // Compares the file on disk with info; on a difference copies the new
     // size, date and time into info and sets `changed`. Returns `changed`. A
-    // file that has gone leaves everything untouched.
+    // file that has gone leaves everything untouched. For a piped buffer
+    // (read through its filter) only the date and time count: info holds
+    // the size of the filter's output. Takes the screen lock, as the clock thread
+    // asks the same buffer.
     int hasChanged();
     void restoreLineEnds();
     void terminateLines();
 
     // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
     // shows empty in both views).
-    int64_t hexRowCount() const { return contents ? (info->size + 15) / 16 : 0; }
+    int64_t hexRowCount() const { return contents ? (contentsSize + 15) / 16 : 0; }
     // 0 text, 1 hexadecimal: the style's display mode, else the global one.
     int displayMode() const;
     int wordBreakOn() const;

@@ -208,6 +208,18 @@ TEST_F(RenderTest, HexRowsShowOffsetDigitsAndCharacters) {
     EXPECT_EQ(text(4), padded(""));
 }
 
+TEST_F(RenderTest, HexRowsOfAFileThatGrewShowOnlyTheBytesRead) {
+    auto b = loaded("ABCDEFGHIJKLMNOPQRST");
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::fputs(std::string(4000, 'z').c_str(), f);
+    std::fclose(f);
+    ASSERT_EQ(b->hasChanged(), 1); // as the clock thread finds it
+    globalDisplayMode = 1;
+    redraw(*b);
+    EXPECT_EQ(text(3), padded("00000010 \xB3 51 52 53 54" + std::string(40, ' ') + "\xB3 QRST"));
+    EXPECT_EQ(text(4), padded(""));
+}
+
 TEST_F(RenderTest, ScrollMarksShowWhereMoreLinesAre) {
     std::string many;
     for (int i = 0; i < 40; i++)
