@@ -21,9 +21,12 @@
 
 namespace fs = std::filesystem;
 
-// A file too large for memory needs malloc to fail, not AddressSanitizer to
-// stop at a request beyond its own limit.
+// A file too large for memory needs malloc to fail, not a sanitizer to stop
+// at a request beyond its own limit.
 extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
     return "allocator_may_return_null=1";
 }
 
