@@ -193,17 +193,18 @@ void FileBuffer::load() {
     redrawIdleLine();
 
     int ok;
+    int readError = 0;
     if (info->piped && filtered()) {
         std::FILE* pipe = nullptr;
         if (!openFilter(pipe))
             return;
-        ok = readPipe(pipe, 1);
+        ok = readPipe(pipe, 1, readError);
     } else if (info->piped && info->fullName.length() == 0) {
         // Standard input. (A named file marked piped whose filter has been
         // switched off is read from the file below, never from the terminal.)
         showMessage("Reading...");
         messageCountdown = 0;
-        ok = readPipe(stdin, 0);
+        ok = readPipe(stdin, 0, readError);
     } else {
         ok = readFile();
     }
@@ -213,7 +214,9 @@ void FileBuffer::load() {
     messageCountdown = messageHoldTicks;
     // Shown last: the progress messages and the idle line of the reading and
     // the analysis would otherwise replace it at once.
-    if (ok == 2)
+    if (readError)
+        showSystemError(pipeName(), readError);
+    else if (ok == 2)
         showError("Bad pipe");
 }
 
@@ -330,7 +333,11 @@ int FileBuffer::openFilter(std::FILE*& pipe) {
     return 1;
 }
 
-int FileBuffer::readPipe(std::FILE* source, int isFilter) {
+CString FileBuffer::pipeName() const {
+    return filtered() ? info->fullName : info->name;
+}
+
+int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
     size_t capacity = firstPipeBlock;
     size_t size = 0;
     char* data = static_cast<char*>(std::malloc(capacity + 1));
@@ -347,8 +354,13 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
         }
         size_t got = std::fread(data + size, 1, capacity - size, source);
         size += got;
-        if (got == 0)
+        if (got == 0) {
+            // Kept like the output of a failing filter: piped input cannot
+            // be read again (standard input is the terminal afterwards).
+            if (std::ferror(source))
+                readError = errno;
             break;
+        }
     }
     bool badPipe = false;
     if (isFilter) {
@@ -369,7 +381,7 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
     }
     if (full) {
         std::free(data);
-        showSystemError(isFilter ? info->fullName : info->name, ENOMEM);
+        showSystemError(pipeName(), ENOMEM);
         return 0;
     }
     // Give back the slack of the last doubling (shrinking happens in place).

@@ -92,8 +92,10 @@ public:
     // file that changed on disk, reads it (or its filter's output, or
     // standard input) when not loaded, then analyse(). A source that cannot
     // be opened or read is reported on the message line ("name: system
-    // error text") and leaves the buffer unloaded. Main thread, without the
-    // screen lock held (it draws the top line and messages itself).
+    // error text") and leaves the buffer unloaded; piped input that fails
+    // part way (a read error, a failing filter) keeps what came, since it
+    // cannot be read again. Main thread, without the screen lock held (it
+    // draws the top line and messages itself).
     void load();
     // With release nonzero, contents present and not piped: frees contents
     // and lines (lineCount 0). Otherwise nothing.
@@ -137,8 +139,12 @@ public:
 
 private:
     int readFile();
-    // 1 read, 0 failed (nothing loaded), 2 read but the filter failed.
-    int readPipe(std::FILE* source, int isFilter);
+    // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
+    // read error keeps what came before it, and its number goes to
+    // readError.
+    int readPipe(std::FILE* source, int isFilter, int& readError);
+    // The name that errors of piped contents show.
+    CString pipeName() const;
     int openFilter(std::FILE*& pipe);
     int takeContents(char* data, int64_t size);
 };

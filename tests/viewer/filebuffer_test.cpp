@@ -450,6 +450,18 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
     }
 }
 
+TEST_F(FileBufferTest, StandardInputThatCannotBeReadIsReportedAndKeptEmpty) {
+    ASSERT_NE(std::freopen(dir.c_str(), "rb", stdin), nullptr); // vis < directory
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    // Kept, empty: standard input cannot be read a second time.
+    ASSERT_NE(b->contents, nullptr);
+    EXPECT_EQ(b->info->size, 0);
+    EXPECT_EQ(b->lineCount, 1);
+    const std::string expected = "** <stdin>: Is a directory **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+}
+
 namespace {
 
 // A style as the style hooks present it: only its filter and word break.
