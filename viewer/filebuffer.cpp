@@ -446,8 +446,18 @@ void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
 
 void FileBuffer::restoreLineEnds() {
     patchLineEnds(lines, lineCount, true);
+    lineEndsRestored = true;
 }
 
 void FileBuffer::terminateLines() {
     patchLineEnds(lines, lineCount, false);
+    lineEndsRestored = false;
+}
+
+void FileBuffer::matchLineEndsToView() {
+    bool hex = displayMode() == 1;
+    if (hex && !lineEndsRestored)
+        restoreLineEnds();
+    else if (!hex && lineEndsRestored)
+        terminateLines();
 }

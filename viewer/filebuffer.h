@@ -113,6 +113,11 @@ public:
     int hasChanged();
     void restoreLineEnds();
     void terminateLines();
+    // The line ends as the view wants them: restored in hexadecimal view
+    // (the raw bytes show), patched in text view. A buffer loaded or
+    // re-indexed in hexadecimal view, or left in one view and shown again
+    // in the other, is put right here; nothing to do costs nothing.
+    void matchLineEndsToView();
 
     // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
     // shows empty in both views).
@@ -138,6 +143,7 @@ public:
     int filtered() const;
 
 private:
+    bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
     int readFile();
     // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
     // read error keeps what came before it, and its number goes to

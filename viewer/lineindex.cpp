@@ -373,5 +373,6 @@ void FileBuffer::analyse() {
         indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
     else
         indexChunks(*this, chunks);
+    lineEndsRestored = false;
     redrawIdleLine();
 }

@@ -266,6 +266,7 @@ void drawScrollMarks(FileBuffer& buffer) {
 
 void redraw(FileBuffer& buffer) {
     currentStyle = buffer.style;
+    buffer.matchLineEndsToView();
     if (buffer.displayMode() == 1)
         drawHexPage(buffer);
     else
