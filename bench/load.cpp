@@ -34,16 +34,18 @@ double timeCommand(const std::string& command) {
     return seconds(start);
 }
 
-// Peak resident memory since the last reset, in bytes (Linux VmHWM).
-long long peakResident() {
+// A memory figure of /proc/self/status ("VmHWM:", the peak resident memory
+// since the last reset, or "VmRSS:", the resident memory now), in bytes.
+long long statusBytes(const char* field) {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f)
         return -1;
     char line[256];
     long long kb = -1;
+    size_t length = std::strlen(field);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atoll(line + 6);
+        if (std::strncmp(line, field, length) == 0)
+            kb = std::atoll(line + length);
     std::fclose(f);
     return kb * 1024;
 }
@@ -53,19 +55,6 @@ void resetPeakResident() {
         std::fputs("5", f);
         std::fclose(f);
     }
-}
-
-long long residentNow() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atoll(line + 6);
-    std::fclose(f);
-    return kb * 1024;
 }
 
 int64_t generate(const std::string& path, int64_t bytes) {
@@ -103,7 +92,7 @@ void run(int64_t megabytes) {
     double cat = timeCommand("cat '" + path + "' >/dev/null");
     double wc = timeCommand("wc -l '" + path + "' >/dev/null");
 
-    long long before = residentNow();
+    long long before = statusBytes("VmRSS:");
     resetPeakResident();
     std::filesystem::path p(path);
     FileBuffer buffer(new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
@@ -111,7 +100,7 @@ void run(int64_t megabytes) {
     auto start = std::chrono::steady_clock::now();
     buffer.load();
     double load = seconds(start);
-    long long peak = peakResident() - before;
+    long long peak = statusBytes("VmHWM:") - before;
     start = std::chrono::steady_clock::now();
     buffer.analyse();
     double analyse = seconds(start);

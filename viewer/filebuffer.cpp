@@ -178,6 +178,7 @@ void FileBuffer::unload(int release) {
     lines = nullptr;
     std::free(contents);
     contents = nullptr;
+    contentsSize = 0;
 }
 
 void FileBuffer::load() {
@@ -185,22 +186,25 @@ void FileBuffer::load() {
         unload(1);
     if (contents)
         return;
+    lockScreen(); // the clock thread reads it
     changed = 0;
+    unlockScreen();
     showTopLine(*this, 0);
     redrawIdleLine();
 
     int ok;
+    int readError = 0;
     if (info->piped && filtered()) {
         std::FILE* pipe = nullptr;
         if (!openFilter(pipe))
             return;
-        ok = readPipe(pipe, 1);
+        ok = readPipe(pipe, 1, readError);
     } else if (info->piped && info->fullName.length() == 0) {
         // Standard input. (A named file marked piped whose filter has been
         // switched off is read from the file below, never from the terminal.)
         showMessage("Reading...");
         messageCountdown = 0;
-        ok = readPipe(stdin, 0);
+        ok = readPipe(stdin, 0, readError);
     } else {
         ok = readFile();
     }
@@ -210,14 +214,19 @@ void FileBuffer::load() {
     messageCountdown = messageHoldTicks;
     // Shown last: the progress messages and the idle line of the reading and
     // the analysis would otherwise replace it at once.
-    if (ok == 2)
+    if (readError)
+        showSystemError(pipeName(), readError);
+    else if (ok == 2)
         showError("Bad pipe");
 }
 
 int FileBuffer::takeContents(char* data, int64_t size) {
     data[size] = 0;
     contents = data;
+    contentsSize = size;
+    lockScreen(); // the clock thread compares it with the disk
     info->size = size;
+    unlockScreen();
     return 1;
 }
 
@@ -239,7 +248,9 @@ int FileBuffer::readFile() {
     messageCountdown = 0;
     if (beforeFileRead)
         beforeFileRead(*info);
+    lockScreen(); // the clock thread may move it on
     int64_t size = info->size;
+    unlockScreen();
     char* data = nullptr;
     if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
         data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
@@ -322,7 +333,11 @@ int FileBuffer::openFilter(std::FILE*& pipe) {
     return 1;
 }
 
-int FileBuffer::readPipe(std::FILE* source, int isFilter) {
+CString FileBuffer::pipeName() const {
+    return filtered() ? info->fullName : info->name;
+}
+
+int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
     size_t capacity = firstPipeBlock;
     size_t size = 0;
     char* data = static_cast<char*>(std::malloc(capacity + 1));
@@ -339,8 +354,13 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
         }
         size_t got = std::fread(data + size, 1, capacity - size, source);
         size += got;
-        if (got == 0)
+        if (got == 0) {
+            // Kept like the output of a failing filter: piped input cannot
+            // be read again (standard input is the terminal afterwards).
+            if (std::ferror(source))
+                readError = errno;
             break;
+        }
     }
     bool badPipe = false;
     if (isFilter) {
@@ -361,7 +381,7 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter) {
     }
     if (full) {
         std::free(data);
-        showSystemError(isFilter ? info->fullName : info->name, ENOMEM);
+        showSystemError(pipeName(), ENOMEM);
         return 0;
     }
     // Give back the slack of the last doubling (shrinking happens in place).
@@ -385,14 +405,21 @@ int FileBuffer::hasChanged() {
     Date date(static_cast<short>(d.day), static_cast<short>(d.month),
               static_cast<short>(1980 + d.year));
     Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
-    if (status.size != info->size || date != info->date || time != info->time) {
+    // The main thread and the clock thread both ask (the clock holding the
+    // lock already).
+    lockScreen();
+    // A named file that is piped comes through its filter, whose output has
+    // a size of its own. (The style is not asked: main thread only.)
+    bool sizeMoved = status.size != info->size && !info->piped;
+    if (sizeMoved || date != info->date || time != info->time) {
         info->size = status.size;
         info->date = date;
         info->time = time;
         changed = 1;
-        return 1;
     }
-    return changed;
+    int result = changed;
+    unlockScreen();
+    return result;
 }
 
 namespace {
@@ -419,8 +446,18 @@ void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
 
 void FileBuffer::restoreLineEnds() {
     patchLineEnds(lines, lineCount, true);
+    lineEndsRestored = true;
 }
 
 void FileBuffer::terminateLines() {
     patchLineEnds(lines, lineCount, false);
+    lineEndsRestored = false;
+}
+
+void FileBuffer::matchLineEndsToView() {
+    bool hex = displayMode() == 1;
+    if (hex && !lineEndsRestored)
+        restoreLineEnds();
+    else if (!hex && lineEndsRestored)
+        terminateLines();
 }

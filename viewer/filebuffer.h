@@ -64,8 +64,12 @@ public:
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
 
+    // The directory entry. Its size is the file's size on disk as last seen:
+    // hasChanged() moves it on when the file changes, while the contents stay
+    // as they were read, so nothing that walks the contents may go by it.
     FileInfo* info;
-    char* contents = nullptr;    // info->size bytes + NUL; null while not loaded
+    char* contents = nullptr;    // contentsSize bytes + NUL; null while not loaded
+    int64_t contentsSize = 0;    // bytes in contents as read; 0 while not loaded
     LineRecord* lines = nullptr; // lineCount records; null while not loaded
     int64_t lineCount = 0;       // >= 1 while loaded
     Bookmark bookmarks[10];
@@ -88,8 +92,10 @@ public:
     // file that changed on disk, reads it (or its filter's output, or
     // standard input) when not loaded, then analyse(). A source that cannot
     // be opened or read is reported on the message line ("name: system
-    // error text") and leaves the buffer unloaded. Main thread, without the
-    // screen lock held (it draws the top line and messages itself).
+    // error text") and leaves the buffer unloaded; piped input that fails
+    // part way (a read error, a failing filter) keeps what came, since it
+    // cannot be read again. Main thread, without the screen lock held (it
+    // draws the top line and messages itself).
     void load();
     // With release nonzero, contents present and not piped: frees contents
     // and lines (lineCount 0). Otherwise nothing.
@@ -100,14 +106,22 @@ public:
     void analyse();
     // Compares the file on disk with info; on a difference copies the new
     // size, date and time into info and sets `changed`. Returns `changed`. A
-    // file that has gone leaves everything untouched.
+    // file that has gone leaves everything untouched. For a piped buffer
+    // (read through its filter) only the date and time count: info holds
+    // the size of the filter's output. Takes the screen lock, as the clock thread
+    // asks the same buffer.
     int hasChanged();
     void restoreLineEnds();
     void terminateLines();
+    // The line ends as the view wants them: restored in hexadecimal view
+    // (the raw bytes show), patched in text view. A buffer loaded or
+    // re-indexed in hexadecimal view, or left in one view and shown again
+    // in the other, is put right here; nothing to do costs nothing.
+    void matchLineEndsToView();
 
     // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
     // shows empty in both views).
-    int64_t hexRowCount() const { return contents ? (info->size + 15) / 16 : 0; }
+    int64_t hexRowCount() const { return contents ? (contentsSize + 15) / 16 : 0; }
     // 0 text, 1 hexadecimal: the style's display mode, else the global one.
     int displayMode() const;
     int wordBreakOn() const;
@@ -129,9 +143,14 @@ public:
     int filtered() const;
 
 private:
+    bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
     int readFile();
-    // 1 read, 0 failed (nothing loaded), 2 read but the filter failed.
-    int readPipe(std::FILE* source, int isFilter);
+    // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
+    // read error keeps what came before it, and its number goes to
+    // readError.
+    int readPipe(std::FILE* source, int isFilter, int& readError);
+    // The name that errors of piped contents show.
+    CString pipeName() const;
     int openFilter(std::FILE*& pipe);
     int takeContents(char* data, int64_t size);
 };

@@ -218,7 +218,7 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
     }
     LineRecord* lines = buffer.lines;
     const int64_t lineCount = buffer.lineCount;
-    unsigned char* end = reinterpret_cast<unsigned char*>(buffer.contents) + buffer.info->size;
+    unsigned char* end = reinterpret_cast<unsigned char*>(buffer.contents) + buffer.contentsSize;
     const bool binary = buffer.binary;
     auto index = [&](Chunk& chunk) {
         const Start& start = starts[&chunk - chunks.data()];
@@ -261,7 +261,7 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
 void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool wordBreak,
                        int width) {
     unsigned char* c = reinterpret_cast<unsigned char*>(buffer.contents);
-    int64_t size = buffer.info->size;
+    int64_t size = buffer.contentsSize;
     LineRecord* lines = buffer.lines;
     int64_t rec = 0;
     int bold = 0, underline = 0;
@@ -335,7 +335,7 @@ void FileBuffer::analyse() {
     messageCountdown = 0;
 
     unsigned char* c = reinterpret_cast<unsigned char*>(contents);
-    int64_t size = info->size;
+    int64_t size = contentsSize;
     bool wordBreak = wordBreakOn();
     int width = screenInfo.cols;
     binary = 0;
@@ -363,6 +363,7 @@ void FileBuffer::analyse() {
     if (!lines) {
         std::free(contents);
         contents = nullptr;
+        contentsSize = 0;
         showSystemError(info->piped ? info->name : info->fullName, ENOMEM);
         return;
     }
@@ -372,5 +373,6 @@ void FileBuffer::analyse() {
         indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
     else
         indexChunks(*this, chunks);
+    lineEndsRestored = false;
     redrawIdleLine();
 }

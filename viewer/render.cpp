@@ -205,7 +205,7 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
         int64_t o = first + i;
         if (i % 4 == 0)
             put(' ', normal);
-        if (o < buffer.info->size) {
+        if (o < buffer.contentsSize) {
             int a = inMark(o) ? selected : normal;
             put(digits[bytes[o] >> 4], a);
             put(digits[bytes[o] & 15], a);
@@ -219,7 +219,7 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
     put(' ', normal);
     for (int i = 0; i < 16; i++) {
         int64_t o = first + i;
-        if (o < buffer.info->size)
+        if (o < buffer.contentsSize)
             put(bytes[o], inMark(o) ? selected : normal);
         else
             put(' ', normal);
@@ -266,6 +266,7 @@ void drawScrollMarks(FileBuffer& buffer) {
 
 void redraw(FileBuffer& buffer) {
     currentStyle = buffer.style;
+    buffer.matchLineEndsToView();
     if (buffer.displayMode() == 1)
         drawHexPage(buffer);
     else

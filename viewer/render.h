@@ -26,8 +26,9 @@ inline constexpr int maxLineCells = 1024;
 // keys that change style settings work on it.
 extern Style* currentStyle;
 
-// currentStyle = the buffer's style; the text or hexadecimal page as its
-// display mode says; the scroll marks.
+// currentStyle = the buffer's style; the line ends patched or restored as
+// the view wants them (FileBuffer::matchLineEndsToView); the text or
+// hexadecimal page as its display mode says; the scroll marks.
 void redraw(FileBuffer& buffer);
 void drawTextPage(FileBuffer& buffer);
 void drawHexPage(FileBuffer& buffer);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +20,15 @@
 #include "video.h"
 
 namespace fs = std::filesystem;
+
+// A file too large for memory needs malloc to fail, not a sanitizer to stop
+// at a request beyond its own limit.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
@@ -362,6 +373,47 @@ TEST_F(FileBufferTest, ChangeOnDiskIsNoticedAndReloaded) {
     EXPECT_EQ(b->info->size, 14);
 }
 
+// The clock thread notices the change and moves info on to the new size
+// while the old contents stay on screen: the hexadecimal rows and a new
+// analysis (word break switched) must stay inside what was read.
+TEST_F(FileBufferTest, FileThatGrewAfterTheReadIsShownAsRead) {
+    std::string path = write("growing", "one\ntwo\n");
+    auto b = bufferOn(path, 8);
+    b->load();
+    write("growing", "one\ntwo\n" + std::string(100000, 'x') + "\n");
+    ASSERT_EQ(b->hasChanged(), 1);
+    EXPECT_EQ(b->info->size, 100009);
+    EXPECT_EQ(b->contentsSize, 8);
+    EXPECT_EQ(b->hexRowCount(), 1);
+    globalWordBreak = 1;
+    b->analyse();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two"}));
+    b->unload(1);
+    b->load();
+    EXPECT_EQ(b->contentsSize, 100009);
+    EXPECT_EQ(b->lineCount, 3);
+}
+
+TEST_F(FileBufferTest, FileTooLargeForMemoryIsReportedAndNotLoaded) {
+    // With overcommit always on (1) the allocation would succeed and the
+    // read would fill 4 TiB.
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int mode = 1;
+    if (!(overcommit >> mode) || mode == 1)
+        GTEST_SKIP() << "memory is overcommitted without limit";
+    std::string path = write("huge", "");
+    std::error_code ec;
+    fs::resize_file(path, int64_t(1) << 42, ec); // sparse, 4 TiB
+    if (ec)
+        GTEST_SKIP() << "no sparse file of 4 TiB here: " << ec.message();
+    auto b = bufferOn(path, int64_t(1) << 42);
+    b->load();
+    EXPECT_EQ(b->contents, nullptr);
+    EXPECT_EQ(b->lineCount, 0);
+    std::string expected = "** " + path + ": Cannot allocate memory **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+}
+
 TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {
     auto b = loaded("text\n");
     b->unload(0);
@@ -396,6 +448,18 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
         b->unload(1); // piped: kept
         EXPECT_NE(b->contents, nullptr);
     }
+}
+
+TEST_F(FileBufferTest, StandardInputThatCannotBeReadIsReportedAndKeptEmpty) {
+    ASSERT_NE(std::freopen(dir.c_str(), "rb", stdin), nullptr); // vis < directory
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    // Kept, empty: standard input cannot be read a second time.
+    ASSERT_NE(b->contents, nullptr);
+    EXPECT_EQ(b->info->size, 0);
+    EXPECT_EQ(b->lineCount, 1);
+    const std::string expected = "** <stdin>: Is a directory **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
 }
 
 namespace {
@@ -461,6 +525,21 @@ TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
     EXPECT_FALSE(fs::exists("pwned"));
     b->unload(1); // filter output cannot be read again
     EXPECT_NE(b->contents, nullptr);
+}
+
+TEST_F(FilteredBufferTest, FilterOutputOfAnotherSizeIsNoChangeOnDisk) {
+    std::string path = write("short", "b\na\n");
+    fakeStyle.filter = "sed p %s"; // every line twice: 8 bytes
+    fakeStyle.wordBreak = 0;
+    auto b = bufferOn(path, 4);
+    b->load();
+    ASSERT_EQ(b->info->size, 8);
+    EXPECT_EQ(b->hasChanged(), 0);
+    EXPECT_EQ(b->info->size, 8);
+    // A new write is noticed by its time.
+    auto later = fs::last_write_time(path) + std::chrono::seconds(10);
+    fs::last_write_time(path, later);
+    EXPECT_EQ(b->hasChanged(), 1);
 }
 
 TEST_F(FilteredBufferTest, FilterFailuresAreReported) {

@@ -208,6 +208,31 @@ TEST_F(RenderTest, HexRowsShowOffsetDigitsAndCharacters) {
     EXPECT_EQ(text(4), padded(""));
 }
 
+TEST_F(RenderTest, HexRowsOfAFileThatGrewShowOnlyTheBytesRead) {
+    auto b = loaded("ABCDEFGHIJKLMNOPQRST");
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::fputs(std::string(4000, 'z').c_str(), f);
+    std::fclose(f);
+    ASSERT_EQ(b->hasChanged(), 1); // as the clock thread finds it
+    globalDisplayMode = 1;
+    redraw(*b);
+    EXPECT_EQ(text(3), padded("00000010 \xB3 51 52 53 54" + std::string(40, ' ') + "\xB3 QRST"));
+    EXPECT_EQ(text(4), padded(""));
+}
+
+// A buffer loaded while the view is hexadecimal, or kept loaded and shown
+// again in the other view, has its line ends as that view wants them.
+TEST_F(RenderTest, EachViewShowsTheLineEndsItWants) {
+    auto b = loaded("aaa\nbbb\n"); // indexed: the ends are NULs now
+    globalDisplayMode = 1;
+    redraw(*b);
+    EXPECT_EQ(text(2).substr(0, 35), "00000000 \xB3 61 61 61 0A  62 62 62 0A");
+    globalDisplayMode = 0;
+    redraw(*b);
+    EXPECT_EQ(text(2), padded("aaa"));
+    EXPECT_EQ(text(3), padded("bbb"));
+}
+
 TEST_F(RenderTest, ScrollMarksShowWhereMoreLinesAre) {
     std::string many;
     for (int i = 0; i < 40; i++)
