@@ -96,9 +96,8 @@ bool handleHexKey(FileBuffer& buffer, int key) {
     }
 }
 
-} // namespace
-
-bool handleViewKey(FileBuffer& buffer, int key) {
+// The keys of both views, then those of the view on screen.
+bool dispatchViewKey(FileBuffer& buffer, int key) {
     switch (key) {
     case 6: // Ctrl-F
         showFullName(buffer);
@@ -141,8 +140,15 @@ bool handleViewKey(FileBuffer& buffer, int key) {
     default:
         break;
     }
-    bool handled =
-        buffer.displayMode() == 0 ? handleTextKey(buffer, key) : handleHexKey(buffer, key);
+    return buffer.displayMode() == 0 ? handleTextKey(buffer, key) : handleHexKey(buffer, key);
+}
+
+} // namespace
+
+bool handleViewKey(FileBuffer& buffer, int key) {
+    bool handled = dispatchViewKey(buffer, key);
+    // A prompt blanks the whole bottom row, and a search that ends at Esc or
+    // at a bad expression draws no page that would bring the marks back.
     drawScrollMarks(buffer);
     return handled;
 }

@@ -323,6 +323,34 @@ TEST_F(Search, RegularExpressionsAndTheirErrors) {
     expectMark(p, 1, 0, 4);
 }
 
+// The prompt blanks the whole bottom row; a search that ends without
+// drawing a page must still bring the scroll marks back.
+TEST_F(Search, ScrollMarksStayAfterASearchThatMovesNothing) {
+    settings.regexpSearch = 1;
+    FileBuffer& b = load(numberedLines(100));
+    handleViewKey(b, keys::PgDn);
+    struct Case {
+        const char* what;
+        int key;
+        const char* answer;
+        int end; // the key that ends the prompt
+    } cases[] = {
+        {"bad expression", 'f', "a\\(b", 13},
+        {"Esc at the prompt", 's', "line", 27},
+        {"empty answer", keys::AltS, "", 13},
+        {"Esc at the Line prompt", 'g', "5", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pushText(c.answer);
+        push({c.end});
+        handleViewKey(b, c.key);
+        EXPECT_EQ(b.textTop, 23);
+        EXPECT_EQ(cellChar(71, 25), 25);
+        EXPECT_EQ(cellChar(72, 25), 24);
+    }
+}
+
 TEST_F(Search, HexViewSearchMarksTheBytesAndMovesToTheirRow) {
     FileBuffer& b = load(numberedLines(200) + "TARGET\n" + numberedLines(5));
     handleViewKey(b, 'H');
