@@ -69,6 +69,16 @@ void drawRow(FileBuffer& buffer, int64_t index, int row) {
         drawTextLine(buffer, index, row);
 }
 
+// The whole view again after the buffer was read or indexed anew. A load
+// patches the line ends to NULs, which the hexadecimal view must not show.
+void showReloaded(FileBuffer& buffer) {
+    if (hexView(buffer))
+        buffer.restoreLineEnds();
+    redrawIdleLine();
+    showTopLine(buffer, 0);
+    redraw(buffer);
+}
+
 void setStyleOrGlobal(FileBuffer& buffer, StyleField field, int32_t& global, int value) {
     if (buffer.style)
         styleHooks.setField(*buffer.style, field, value);
@@ -320,9 +330,7 @@ void switchWordBreak(FileBuffer& buffer) {
         buffer.foundLine = -1;
         buffer.foundColumn = 0;
         buffer.foundLength = 0;
-        redrawIdleLine();
-        showTopLine(buffer, 0);
-        redraw(buffer);
+        showReloaded(buffer);
     }
     const char* state = on ? "on" : "off";
     if (buffer.style)
@@ -357,9 +365,7 @@ void switchFilter(FileBuffer& buffer) {
     if (!listed)
         reset(buffer);
     buffer.load();
-    redrawIdleLine();
-    showTopLine(buffer, 0);
-    redraw(buffer);
+    showReloaded(buffer);
     showMessage(sformat("%s external filter %s", styleHooks.name(*style),
                         enabled ? "enabled" : "disabled"));
 }
@@ -369,9 +375,7 @@ void reloadIfChanged(FileBuffer& buffer) {
         return;
     buffer.unload(1);
     buffer.load();
-    redrawIdleLine();
-    showTopLine(buffer, 0);
-    redraw(buffer);
+    showReloaded(buffer);
 }
 
 void showFullName(FileBuffer& buffer) {
@@ -392,9 +396,7 @@ void editBuffer(FileBuffer& buffer) {
     }
     if (editFileHook(buffer.info->fullName)) {
         buffer.load();
-        redrawIdleLine();
-        showTopLine(buffer, 0);
-        redraw(buffer);
+        showReloaded(buffer);
     }
 }
 

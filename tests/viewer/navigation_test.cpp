@@ -331,4 +331,39 @@ TEST_F(Navigation, ReloadReadsAFileThatChangedOnDisk) {
     EXPECT_EQ(page(), before);
 }
 
+// A load patches the line ends; in hexadecimal view the reloaded file must
+// still show its own bytes.
+TEST_F(Navigation, HexViewShowsTheRawBytesAfterAReload) {
+    static std::string fullName;
+    auto rewrite = [](const char* text) {
+        std::FILE* f = std::fopen(fullName.c_str(), "wb");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    FileBuffer& b = load("one\ntwo\n");
+    fullName = static_cast<const char*>(b.info->fullName);
+    handleViewKey(b, 'H');
+    ASSERT_EQ(rowText(2, 21, 22), "0A");
+
+    rewrite("uno\ndos\n\n"); // a new size: changed within the same second
+    handleViewKey(b, '*');
+    ASSERT_EQ(b.info->size, 9);
+    EXPECT_EQ(rowText(2, 12, 22), "75 6E 6F 0A");
+    EXPECT_EQ(rowText(2, 65, 65), "u");
+
+    editFileHook = [](const CString&) {
+        std::FILE* f = std::fopen(fullName.c_str(), "wb");
+        std::fputs("eins\nzwei\n", f);
+        std::fclose(f);
+        return 1;
+    };
+    handleViewKey(b, keys::AltE);
+    editFileHook = nullptr;
+    EXPECT_EQ(rowText(2, 12, 26), "65 69 6E 73  0A");
+    // Back in text view the lines are whole texts again.
+    handleViewKey(b, 'H');
+    EXPECT_EQ(rowText(2, 1, 5), "eins ");
+    EXPECT_EQ(rowText(3, 1, 5), "zwei ");
+}
+
 } // namespace
