@@ -79,6 +79,12 @@ void showReloaded(FileBuffer& buffer) {
     redraw(buffer);
 }
 
+// The number prompts: ten characters, kept in the history; false on Esc.
+bool askNumber(const char* prompt, InputHistory& history, char (&answer)[11]) {
+    InputField field(10, prompt, answer, &history, 1);
+    return field.edit() == 13;
+}
+
 void setStyleOrGlobal(FileBuffer& buffer, StyleField field, int32_t& global, int value) {
     if (buffer.style)
         styleHooks.setField(*buffer.style, field, value);
@@ -221,11 +227,8 @@ int64_t parseOffset(const char* text) {
 
 void goToLine(FileBuffer& buffer) {
     char answer[11] = "";
-    {
-        InputField field(10, "Line", answer, &lineHistory, 1);
-        if (field.edit() != 13)
-            return;
-    }
+    if (!askNumber("Line", lineHistory, answer))
+        return;
     int64_t k = parseLineNumber(answer);
     if (k < 1 || k > buffer.lineCount)
         return;
@@ -238,11 +241,8 @@ void goToLine(FileBuffer& buffer) {
 
 void goToOffset(FileBuffer& buffer) {
     char answer[11] = "";
-    {
-        InputField field(10, "Offset", answer, &offsetHistory, 1);
-        if (field.edit() != 13)
-            return;
-    }
+    if (!askNumber("Offset", offsetHistory, answer))
+        return;
     int64_t v = parseOffset(answer);
     if (v < 0 || v >= buffer.info->size)
         return;

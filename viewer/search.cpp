@@ -110,15 +110,49 @@ void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64
     redraw(buffer);
 }
 
-// The part of one search that needs the line ends patched: in hexadecimal
-// view they are restored around it.
-template <class Search> void withTerminatedLines(FileBuffer& buffer, Search search) {
+// One search for `text`: `search(matcher, column, length)` gives the line
+// that matches or -1. In hexadecimal view the line ends are patched for
+// the search alone. An expression that does not compile moves nothing.
+template <class Search>
+void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search search) {
+    LineMatcher matcher(text, !caseSensitive, settings.regexpSearch);
+    if (!matcher.valid()) {
+        showError(matcher.error());
+        return;
+    }
+    int64_t column = 0, length = 0;
     bool hex = hexView(buffer) && buffer.contents;
     if (hex)
         buffer.terminateLines();
-    search();
+    showSearching();
+    int64_t line = search(matcher, column, length);
     if (hex)
         buffer.restoreLineEnds();
+    showMatchOrNotFound(buffer, line, column, length);
+}
+
+// The order of a repeated search: the rest of the marked line first, in
+// either direction, then the lines beyond it. Backward from the first line,
+// or from no mark, it starts again at the last line.
+int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& column,
+                       int64_t& length) {
+    const int64_t mark = buffer.foundLine;
+    if (mark >= 0 && mark < buffer.lineCount) {
+        const char* text = buffer.lines[mark].text;
+        int64_t from = buffer.foundColumn + 1;
+        if (from <= static_cast<int64_t>(std::strlen(text))) {
+            if (const char* hit = matcher.find(text + from, length)) {
+                column = hit - text;
+                return mark;
+            }
+        }
+    }
+    int64_t first;
+    if (searchForward)
+        first = mark < 0 ? 0 : mark + 1;
+    else
+        first = mark <= 0 ? buffer.lineCount - 1 : mark - 1;
+    return searchLines(buffer, matcher, first, searchForward, column, length);
 }
 
 } // namespace
@@ -322,20 +356,13 @@ void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward) {
     }
     settings.lastSearchCaseSensitive = caseSensitive;
     lastSearch = answer;
-    LineMatcher matcher(answer, !caseSensitive, settings.regexpSearch);
-    if (!matcher.valid()) {
-        showError(matcher.error());
-        return;
-    }
-    int64_t line = -1, column = 0, length = 0;
-    withTerminatedLines(buffer, [&] {
-        showSearching();
-        int64_t first = buffer.foundLine < 0 ? buffer.textTop
-                        : forward            ? buffer.foundLine + 1
-                                             : buffer.foundLine - 1;
-        line = searchLines(buffer, matcher, first, forward, column, length);
-    });
-    showMatchOrNotFound(buffer, line, column, length);
+    runSearch(buffer, answer, caseSensitive,
+              [&](LineMatcher& matcher, int64_t& column, int64_t& length) {
+                  int64_t first = buffer.foundLine < 0 ? buffer.textTop
+                                  : forward            ? buffer.foundLine + 1
+                                                       : buffer.foundLine - 1;
+                  return searchLines(buffer, matcher, first, forward, column, length);
+              });
 }
 
 void repeatSearch(FileBuffer& buffer) {
@@ -343,33 +370,8 @@ void repeatSearch(FileBuffer& buffer) {
         showError("No previous search string");
         return;
     }
-    LineMatcher matcher(lastSearch, !settings.lastSearchCaseSensitive, settings.regexpSearch);
-    if (!matcher.valid()) {
-        showError(matcher.error());
-        return;
-    }
-    int64_t line = -1, column = 0, length = 0;
-    withTerminatedLines(buffer, [&] {
-        showSearching();
-        const int64_t mark = buffer.foundLine;
-        if (mark >= 0 && mark < buffer.lineCount) {
-            // The rest of the marked line comes first, in either direction.
-            const char* text = buffer.lines[mark].text;
-            int64_t from = buffer.foundColumn + 1;
-            if (from <= static_cast<int64_t>(std::strlen(text))) {
-                if (const char* hit = matcher.find(text + from, length)) {
-                    line = mark;
-                    column = hit - text;
-                    return;
-                }
-            }
-        }
-        int64_t first;
-        if (searchForward)
-            first = mark < 0 ? 0 : mark + 1;
-        else
-            first = mark <= 0 ? buffer.lineCount - 1 : mark - 1;
-        line = searchLines(buffer, matcher, first, searchForward, column, length);
-    });
-    showMatchOrNotFound(buffer, line, column, length);
+    runSearch(buffer, lastSearch, settings.lastSearchCaseSensitive,
+              [&](LineMatcher& matcher, int64_t& column, int64_t& length) {
+                  return searchFromMark(buffer, matcher, column, length);
+              });
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool handleTextKey(FileBuffer& buffer, int key) {
+// The page and row keys, alike in both views (each moves the view on
+// screen).
+bool handleScrollKey(FileBuffer& buffer, int key) {
     switch (key) {
     case 13:
     case ' ':
@@ -30,6 +32,13 @@ bool handleTextKey(FileBuffer& buffer, int key) {
     case keys::Down:
         scrollDown(buffer);
         return true;
+    default:
+        return false;
+    }
+}
+
+bool handleTextKey(FileBuffer& buffer, int key) {
+    switch (key) {
     case keys::Left:
         scrollLeft(buffer);
         return true;
@@ -67,26 +76,6 @@ bool handleTextKey(FileBuffer& buffer, int key) {
 
 bool handleHexKey(FileBuffer& buffer, int key) {
     switch (key) {
-    case 13:
-    case ' ':
-    case keys::PgDn:
-        pageDown(buffer);
-        return true;
-    case keys::PgUp:
-        pageUp(buffer);
-        return true;
-    case keys::Home:
-        goHome(buffer);
-        return true;
-    case keys::End:
-        goEnd(buffer);
-        return true;
-    case keys::Up:
-        scrollUp(buffer);
-        return true;
-    case keys::Down:
-        scrollDown(buffer);
-        return true;
     case 'G':
     case 'g':
         goToOffset(buffer);
@@ -140,6 +129,8 @@ bool dispatchViewKey(FileBuffer& buffer, int key) {
     default:
         break;
     }
+    if (handleScrollKey(buffer, key))
+        return true;
     return buffer.displayMode() == 0 ? handleTextKey(buffer, key) : handleHexKey(buffer, key);
 }
 
