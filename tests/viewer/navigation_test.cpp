@@ -155,6 +155,25 @@ TEST_F(Navigation, OneRowScrollsLeaveThePageAsAFullRedrawWould) {
     EXPECT_EQ(cellChar(72, 25), 24);
 }
 
+// One-row scrolls move what is on the screen and draw the new row alone: a
+// cell that no redraw would write travels with its row.
+TEST_F(Navigation, OneRowScrollsMoveTheRowsOnScreen) {
+    FileBuffer& b = load(numberedLines(100));
+    handleViewKey(b, keys::PgDn);
+    const unsigned char stray[] = {'#', 0x07};
+    conPutText(80, 10, 80, 10, stray);
+    handleViewKey(b, keys::Down);
+    EXPECT_EQ(cellChar(80, 9), '#');
+    EXPECT_EQ(rowText(24, 1, 7), "line 47");
+    handleViewKey(b, keys::Up);
+    handleViewKey(b, keys::Up);
+    EXPECT_EQ(cellChar(80, 11), '#');
+    EXPECT_EQ(rowText(2, 1, 7), "line 23");
+    // The row that left the page at the bottom is not moved into the
+    // message line.
+    EXPECT_EQ(rowText(25, 1, 9), "Vistrel/2");
+}
+
 TEST_F(Navigation, HexViewScrollsByRows) {
     FileBuffer& b = load(std::string(16 * 30 + 5, 'x')); // 31 rows
     handleViewKey(b, 'H');
