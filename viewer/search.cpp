@@ -60,26 +60,70 @@ const char* compileErrorText(int code) {
     }
 }
 
-// The ordinary characters at the start of a regular expression, which every
-// match begins with: up to the first operator, less the last character when
-// a repetition follows it. A leading anchor is passed over (the line must
-// still hold the text).
-std::string literalPrefix(const char* pattern) {
+// The longest run of ordinary characters that every match of a regular
+// expression contains: the syntax has no alternatives, so every element
+// outside a group is needed, except one that a "*" or an interval follows.
+// Only runs outside groups count (an interval after a group has no defined
+// meaning), and every operator, escape and "$" ends a run, which can only
+// make the run shorter than it might be, never wrong. Empty when nothing is
+// known.
+std::string requiredLiteral(const char* pattern) {
     const char* p = pattern;
     if (*p == '^' || *p == '~')
         p++;
-    std::string prefix;
-    for (; *p && *p != '\n'; p++) {
+    std::string best, run;
+    int depth = 0;
+    auto endRun = [&] {
+        if (depth == 0 && run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    while (*p && *p != '\n') {
         char c = *p;
-        if (c == '.' || c == '[' || c == '\\' || c == '*' || c == '$') {
-            bool repeats = c == '*' || (c == '\\' && p[1] == '{');
-            if (repeats && !prefix.empty())
-                prefix.pop_back();
-            break;
+        if (c == '*') {
+            if (!run.empty())
+                run.pop_back();
+            endRun();
+            p++;
+        } else if (c == '.' || c == '$') {
+            endRun();
+            p++;
+        } else if (c == '[') {
+            endRun();
+            p++;
+            if (*p == '^' || *p == '~')
+                p++;
+            if (*p == ']') // a first member "]" is itself
+                p++;
+            while (*p && *p != ']')
+                p++;
+            if (*p)
+                p++;
+        } else if (c == '\\') {
+            if (p[1] == '{' && !run.empty())
+                run.pop_back();
+            endRun();
+            if (p[1] == '(')
+                depth++;
+            else if (p[1] == ')' && depth > 0)
+                depth--;
+            if (p[1] == '{') {
+                p += 2;
+                while (*p && !(p[0] == '\\' && p[1] == '}'))
+                    p++;
+                if (*p)
+                    p += 2;
+            } else {
+                p += p[1] ? 2 : 1;
+            }
+        } else {
+            if (depth == 0)
+                run += c;
+            p++;
         }
-        prefix += c;
     }
-    return prefix;
+    endRun();
+    return best;
 }
 
 bool hexView(const FileBuffer& buffer) {
@@ -160,7 +204,7 @@ int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& 
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
       patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
-    needle = regular ? literalPrefix(text) : std::string(text);
+    needle = regular ? requiredLiteral(text) : std::string(text);
     if (ignoreCase)
         needle = static_cast<const char*>(upperCased(needle.c_str()));
     if (!regular)
@@ -254,11 +298,19 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         // One pass over the contents finds the first line worth asking.
         const char* from = lines[first].text;
         const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
+        int64_t i = first;
         while (const char* hit = matcher.findInBlock(from, end)) {
+            // Hits only move on, and mostly by a line or two when what is
+            // looked for is common: gallop from the last line, then bisect.
+            int64_t step = 1;
+            while (i + step < count && lines[i + step].text <= hit) {
+                i += step;
+                step *= 2;
+            }
             const LineRecord* after = std::upper_bound(
-                lines + first, lines + count, hit,
+                lines + i + 1, lines + std::min(i + step, count), hit,
                 [](const char* value, const LineRecord& r) { return value < r.text; });
-            const int64_t i = (after - lines) - 1;
+            i = (after - lines) - 1;
             const char* text = lines[i].text;
             if (const char* found = matcher.find(text, length)) {
                 column = found - text;
