@@ -29,7 +29,7 @@ namespace {
 const char plainWord[] = "QUOKKA";
 const char expression[] = "ZEBRA.*FINCH";
 // The same without a literal start: every line goes to the matcher.
-const char* bracketed = getenv("PAT") ? getenv("PAT") : "[Z]EBRA.*FINCH";
+const char bracketed[] = "[Z]EBRA.*FINCH";
 
 // Lines of 60 to 100 characters of words; the one line holding both the
 // word and the expression's match lies 99% of the way through.
