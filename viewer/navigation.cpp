@@ -69,6 +69,22 @@ void drawRow(FileBuffer& buffer, int64_t index, int row) {
         drawTextLine(buffer, index, row);
 }
 
+// The whole view again after the buffer was read or indexed anew. A load
+// patches the line ends to NULs, which the hexadecimal view must not show.
+void showReloaded(FileBuffer& buffer) {
+    if (hexView(buffer))
+        buffer.restoreLineEnds();
+    redrawIdleLine();
+    showTopLine(buffer, 0);
+    redraw(buffer);
+}
+
+// The number prompts: ten characters, kept in the history; false on Esc.
+bool askNumber(const char* prompt, InputHistory& history, char (&answer)[11]) {
+    InputField field(10, prompt, answer, &history, 1);
+    return field.edit() == 13;
+}
+
 void setStyleOrGlobal(FileBuffer& buffer, StyleField field, int32_t& global, int value) {
     if (buffer.style)
         styleHooks.setField(*buffer.style, field, value);
@@ -211,11 +227,8 @@ int64_t parseOffset(const char* text) {
 
 void goToLine(FileBuffer& buffer) {
     char answer[11] = "";
-    {
-        InputField field(10, "Line", answer, &lineHistory, 1);
-        if (field.edit() != 13)
-            return;
-    }
+    if (!askNumber("Line", lineHistory, answer))
+        return;
     int64_t k = parseLineNumber(answer);
     if (k < 1 || k > buffer.lineCount)
         return;
@@ -228,11 +241,8 @@ void goToLine(FileBuffer& buffer) {
 
 void goToOffset(FileBuffer& buffer) {
     char answer[11] = "";
-    {
-        InputField field(10, "Offset", answer, &offsetHistory, 1);
-        if (field.edit() != 13)
-            return;
-    }
+    if (!askNumber("Offset", offsetHistory, answer))
+        return;
     int64_t v = parseOffset(answer);
     if (v < 0 || v >= buffer.info->size)
         return;
@@ -320,9 +330,7 @@ void switchWordBreak(FileBuffer& buffer) {
         buffer.foundLine = -1;
         buffer.foundColumn = 0;
         buffer.foundLength = 0;
-        redrawIdleLine();
-        showTopLine(buffer, 0);
-        redraw(buffer);
+        showReloaded(buffer);
     }
     const char* state = on ? "on" : "off";
     if (buffer.style)
@@ -357,9 +365,7 @@ void switchFilter(FileBuffer& buffer) {
     if (!listed)
         reset(buffer);
     buffer.load();
-    redrawIdleLine();
-    showTopLine(buffer, 0);
-    redraw(buffer);
+    showReloaded(buffer);
     showMessage(sformat("%s external filter %s", styleHooks.name(*style),
                         enabled ? "enabled" : "disabled"));
 }
@@ -369,9 +375,7 @@ void reloadIfChanged(FileBuffer& buffer) {
         return;
     buffer.unload(1);
     buffer.load();
-    redrawIdleLine();
-    showTopLine(buffer, 0);
-    redraw(buffer);
+    showReloaded(buffer);
 }
 
 void showFullName(FileBuffer& buffer) {
@@ -392,9 +396,7 @@ void editBuffer(FileBuffer& buffer) {
     }
     if (editFileHook(buffer.info->fullName)) {
         buffer.load();
-        redrawIdleLine();
-        showTopLine(buffer, 0);
-        redraw(buffer);
+        showReloaded(buffer);
     }
 }
 

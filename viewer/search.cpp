@@ -60,26 +60,70 @@ const char* compileErrorText(int code) {
     }
 }
 
-// The ordinary characters at the start of a regular expression, which every
-// match begins with: up to the first operator, less the last character when
-// a repetition follows it. A leading anchor is passed over (the line must
-// still hold the text).
-std::string literalPrefix(const char* pattern) {
+// The longest run of ordinary characters that every match of a regular
+// expression contains: the syntax has no alternatives, so every element
+// outside a group is needed, except one that a "*" or an interval follows.
+// Only runs outside groups count (an interval after a group has no defined
+// meaning), and every operator, escape and "$" ends a run, which can only
+// make the run shorter than it might be, never wrong. Empty when nothing is
+// known.
+std::string requiredLiteral(const char* pattern) {
     const char* p = pattern;
     if (*p == '^' || *p == '~')
         p++;
-    std::string prefix;
-    for (; *p && *p != '\n'; p++) {
+    std::string best, run;
+    int depth = 0;
+    auto endRun = [&] {
+        if (depth == 0 && run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    while (*p && *p != '\n') {
         char c = *p;
-        if (c == '.' || c == '[' || c == '\\' || c == '*' || c == '$') {
-            bool repeats = c == '*' || (c == '\\' && p[1] == '{');
-            if (repeats && !prefix.empty())
-                prefix.pop_back();
-            break;
+        if (c == '*') {
+            if (!run.empty())
+                run.pop_back();
+            endRun();
+            p++;
+        } else if (c == '.' || c == '$') {
+            endRun();
+            p++;
+        } else if (c == '[') {
+            endRun();
+            p++;
+            if (*p == '^' || *p == '~')
+                p++;
+            if (*p == ']') // a first member "]" is itself
+                p++;
+            while (*p && *p != ']')
+                p++;
+            if (*p)
+                p++;
+        } else if (c == '\\') {
+            if (p[1] == '{' && !run.empty())
+                run.pop_back();
+            endRun();
+            if (p[1] == '(')
+                depth++;
+            else if (p[1] == ')' && depth > 0)
+                depth--;
+            if (p[1] == '{') {
+                p += 2;
+                while (*p && !(p[0] == '\\' && p[1] == '}'))
+                    p++;
+                if (*p)
+                    p += 2;
+            } else {
+                p += p[1] ? 2 : 1;
+            }
+        } else {
+            if (depth == 0)
+                run += c;
+            p++;
         }
-        prefix += c;
     }
-    return prefix;
+    endRun();
+    return best;
 }
 
 bool hexView(const FileBuffer& buffer) {
@@ -110,15 +154,49 @@ void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64
     redraw(buffer);
 }
 
-// The part of one search that needs the line ends patched: in hexadecimal
-// view they are restored around it.
-template <class Search> void withTerminatedLines(FileBuffer& buffer, Search search) {
+// One search for `text`: `search(matcher, column, length)` gives the line
+// that matches or -1. In hexadecimal view the line ends are patched for
+// the search alone. An expression that does not compile moves nothing.
+template <class Search>
+void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search search) {
+    LineMatcher matcher(text, !caseSensitive, settings.regexpSearch);
+    if (!matcher.valid()) {
+        showError(matcher.error());
+        return;
+    }
+    int64_t column = 0, length = 0;
     bool hex = hexView(buffer) && buffer.contents;
     if (hex)
         buffer.terminateLines();
-    search();
+    showSearching();
+    int64_t line = search(matcher, column, length);
     if (hex)
         buffer.restoreLineEnds();
+    showMatchOrNotFound(buffer, line, column, length);
+}
+
+// The order of a repeated search: the rest of the marked line first, in
+// either direction, then the lines beyond it. Backward from the first line,
+// or from no mark, it starts again at the last line.
+int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& column,
+                       int64_t& length) {
+    const int64_t mark = buffer.foundLine;
+    if (mark >= 0 && mark < buffer.lineCount) {
+        const char* text = buffer.lines[mark].text;
+        int64_t from = buffer.foundColumn + 1;
+        if (from <= static_cast<int64_t>(std::strlen(text))) {
+            if (const char* hit = matcher.find(text + from, length)) {
+                column = hit - text;
+                return mark;
+            }
+        }
+    }
+    int64_t first;
+    if (searchForward)
+        first = mark < 0 ? 0 : mark + 1;
+    else
+        first = mark <= 0 ? buffer.lineCount - 1 : mark - 1;
+    return searchLines(buffer, matcher, first, searchForward, column, length);
 }
 
 } // namespace
@@ -126,7 +204,7 @@ template <class Search> void withTerminatedLines(FileBuffer& buffer, Search sear
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
       patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
-    needle = regular ? literalPrefix(text) : std::string(text);
+    needle = regular ? requiredLiteral(text) : std::string(text);
     if (ignoreCase)
         needle = static_cast<const char*>(upperCased(needle.c_str()));
     if (!regular)
@@ -220,11 +298,19 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         // One pass over the contents finds the first line worth asking.
         const char* from = lines[first].text;
         const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
+        int64_t i = first;
         while (const char* hit = matcher.findInBlock(from, end)) {
+            // Hits only move on, and mostly by a line or two when what is
+            // looked for is common: gallop from the last line, then bisect.
+            int64_t step = 1;
+            while (i + step < count && lines[i + step].text <= hit) {
+                i += step;
+                step *= 2;
+            }
             const LineRecord* after = std::upper_bound(
-                lines + first, lines + count, hit,
+                lines + i + 1, lines + std::min(i + step, count), hit,
                 [](const char* value, const LineRecord& r) { return value < r.text; });
-            const int64_t i = (after - lines) - 1;
+            i = (after - lines) - 1;
             const char* text = lines[i].text;
             if (const char* found = matcher.find(text, length)) {
                 column = found - text;
@@ -322,20 +408,13 @@ void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward) {
     }
     settings.lastSearchCaseSensitive = caseSensitive;
     lastSearch = answer;
-    LineMatcher matcher(answer, !caseSensitive, settings.regexpSearch);
-    if (!matcher.valid()) {
-        showError(matcher.error());
-        return;
-    }
-    int64_t line = -1, column = 0, length = 0;
-    withTerminatedLines(buffer, [&] {
-        showSearching();
-        int64_t first = buffer.foundLine < 0 ? buffer.textTop
-                        : forward            ? buffer.foundLine + 1
-                                             : buffer.foundLine - 1;
-        line = searchLines(buffer, matcher, first, forward, column, length);
-    });
-    showMatchOrNotFound(buffer, line, column, length);
+    runSearch(buffer, answer, caseSensitive,
+              [&](LineMatcher& matcher, int64_t& column, int64_t& length) {
+                  int64_t first = buffer.foundLine < 0 ? buffer.textTop
+                                  : forward            ? buffer.foundLine + 1
+                                                       : buffer.foundLine - 1;
+                  return searchLines(buffer, matcher, first, forward, column, length);
+              });
 }
 
 void repeatSearch(FileBuffer& buffer) {
@@ -343,33 +422,8 @@ void repeatSearch(FileBuffer& buffer) {
         showError("No previous search string");
         return;
     }
-    LineMatcher matcher(lastSearch, !settings.lastSearchCaseSensitive, settings.regexpSearch);
-    if (!matcher.valid()) {
-        showError(matcher.error());
-        return;
-    }
-    int64_t line = -1, column = 0, length = 0;
-    withTerminatedLines(buffer, [&] {
-        showSearching();
-        const int64_t mark = buffer.foundLine;
-        if (mark >= 0 && mark < buffer.lineCount) {
-            // The rest of the marked line comes first, in either direction.
-            const char* text = buffer.lines[mark].text;
-            int64_t from = buffer.foundColumn + 1;
-            if (from <= static_cast<int64_t>(std::strlen(text))) {
-                if (const char* hit = matcher.find(text + from, length)) {
-                    line = mark;
-                    column = hit - text;
-                    return;
-                }
-            }
-        }
-        int64_t first;
-        if (searchForward)
-            first = mark < 0 ? 0 : mark + 1;
-        else
-            first = mark <= 0 ? buffer.lineCount - 1 : mark - 1;
-        line = searchLines(buffer, matcher, first, searchForward, column, length);
-    });
-    showMatchOrNotFound(buffer, line, column, length);
+    runSearch(buffer, lastSearch, settings.lastSearchCaseSensitive,
+              [&](LineMatcher& matcher, int64_t& column, int64_t& length) {
+                  return searchFromMark(buffer, matcher, column, length);
+              });
 }

@@ -55,10 +55,10 @@ public:
     // The first match in a NUL-terminated text, or null; length receives its
     // length in bytes.
     const char* find(const char* text, int64_t& length);
-    // The first place in [from, end) where a match could start, or null:
-    // where the pattern's bytes occur (plain text), or the literal text that
-    // every match of the expression starts with (a regular expression such
-    // as "ZEBRA.*FINCH"). The range may hold NULs: over the contents of a
+    // The first place in [from, end) that holds a text every match
+    // contains, or null: the pattern's bytes (plain text), or the longest
+    // literal run that every match of the expression holds ("EBRA" in
+    // "[Z]EBRA.*FINCH"). The range may hold NULs: over the contents of a
     // buffer, whose line ends are NULs, it names the next line worth giving
     // to find() without a call per line. Only when scansBlocks().
     const char* findInBlock(const char* from, const char* end) const;
@@ -68,8 +68,8 @@ private:
     bool ignoreCase;
     int errorCode = 0;
     int64_t patternLength;
-    // What every match starts with (upper-cased when case is ignored);
-    // empty when nothing is known.
+    // A text every match contains (upper-cased when case is ignored); empty
+    // when nothing is known.
     std::string needle;
     SearchExpression plain;
     RegExp expression;

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool handleTextKey(FileBuffer& buffer, int key) {
+// The page and row keys, alike in both views (each moves the view on
+// screen).
+bool handleScrollKey(FileBuffer& buffer, int key) {
     switch (key) {
     case 13:
     case ' ':
@@ -30,6 +32,13 @@ bool handleTextKey(FileBuffer& buffer, int key) {
     case keys::Down:
         scrollDown(buffer);
         return true;
+    default:
+        return false;
+    }
+}
+
+bool handleTextKey(FileBuffer& buffer, int key) {
+    switch (key) {
     case keys::Left:
         scrollLeft(buffer);
         return true;
@@ -67,26 +76,6 @@ bool handleTextKey(FileBuffer& buffer, int key) {
 
 bool handleHexKey(FileBuffer& buffer, int key) {
     switch (key) {
-    case 13:
-    case ' ':
-    case keys::PgDn:
-        pageDown(buffer);
-        return true;
-    case keys::PgUp:
-        pageUp(buffer);
-        return true;
-    case keys::Home:
-        goHome(buffer);
-        return true;
-    case keys::End:
-        goEnd(buffer);
-        return true;
-    case keys::Up:
-        scrollUp(buffer);
-        return true;
-    case keys::Down:
-        scrollDown(buffer);
-        return true;
     case 'G':
     case 'g':
         goToOffset(buffer);
@@ -96,9 +85,8 @@ bool handleHexKey(FileBuffer& buffer, int key) {
     }
 }
 
-} // namespace
-
-bool handleViewKey(FileBuffer& buffer, int key) {
+// The keys of both views, then those of the view on screen.
+bool dispatchViewKey(FileBuffer& buffer, int key) {
     switch (key) {
     case 6: // Ctrl-F
         showFullName(buffer);
@@ -141,8 +129,17 @@ bool handleViewKey(FileBuffer& buffer, int key) {
     default:
         break;
     }
-    bool handled =
-        buffer.displayMode() == 0 ? handleTextKey(buffer, key) : handleHexKey(buffer, key);
+    if (handleScrollKey(buffer, key))
+        return true;
+    return buffer.displayMode() == 0 ? handleTextKey(buffer, key) : handleHexKey(buffer, key);
+}
+
+} // namespace
+
+bool handleViewKey(FileBuffer& buffer, int key) {
+    bool handled = dispatchViewKey(buffer, key);
+    // A prompt blanks the whole bottom row, and a search that ends at Esc or
+    // at a bad expression draws no page that would bring the marks back.
     drawScrollMarks(buffer);
     return handled;
 }

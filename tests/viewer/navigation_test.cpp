@@ -155,6 +155,25 @@ TEST_F(Navigation, OneRowScrollsLeaveThePageAsAFullRedrawWould) {
     EXPECT_EQ(cellChar(72, 25), 24);
 }
 
+// One-row scrolls move what is on the screen and draw the new row alone: a
+// cell that no redraw would write travels with its row.
+TEST_F(Navigation, OneRowScrollsMoveTheRowsOnScreen) {
+    FileBuffer& b = load(numberedLines(100));
+    handleViewKey(b, keys::PgDn);
+    const unsigned char stray[] = {'#', 0x07};
+    conPutText(80, 10, 80, 10, stray);
+    handleViewKey(b, keys::Down);
+    EXPECT_EQ(cellChar(80, 9), '#');
+    EXPECT_EQ(rowText(24, 1, 7), "line 47");
+    handleViewKey(b, keys::Up);
+    handleViewKey(b, keys::Up);
+    EXPECT_EQ(cellChar(80, 11), '#');
+    EXPECT_EQ(rowText(2, 1, 7), "line 23");
+    // The row that left the page at the bottom is not moved into the
+    // message line.
+    EXPECT_EQ(rowText(25, 1, 9), "Vistrel/2");
+}
+
 TEST_F(Navigation, HexViewScrollsByRows) {
     FileBuffer& b = load(std::string(16 * 30 + 5, 'x')); // 31 rows
     handleViewKey(b, 'H');
@@ -329,6 +348,41 @@ TEST_F(Navigation, ReloadReadsAFileThatChangedOnDisk) {
     std::string before = page();
     handleViewKey(b, '*');
     EXPECT_EQ(page(), before);
+}
+
+// A load patches the line ends; in hexadecimal view the reloaded file must
+// still show its own bytes.
+TEST_F(Navigation, HexViewShowsTheRawBytesAfterAReload) {
+    static std::string fullName;
+    auto rewrite = [](const char* text) {
+        std::FILE* f = std::fopen(fullName.c_str(), "wb");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    FileBuffer& b = load("one\ntwo\n");
+    fullName = static_cast<const char*>(b.info->fullName);
+    handleViewKey(b, 'H');
+    ASSERT_EQ(rowText(2, 21, 22), "0A");
+
+    rewrite("uno\ndos\n\n"); // a new size: changed within the same second
+    handleViewKey(b, '*');
+    ASSERT_EQ(b.info->size, 9);
+    EXPECT_EQ(rowText(2, 12, 22), "75 6E 6F 0A");
+    EXPECT_EQ(rowText(2, 65, 65), "u");
+
+    editFileHook = [](const CString&) {
+        std::FILE* f = std::fopen(fullName.c_str(), "wb");
+        std::fputs("eins\nzwei\n", f);
+        std::fclose(f);
+        return 1;
+    };
+    handleViewKey(b, keys::AltE);
+    editFileHook = nullptr;
+    EXPECT_EQ(rowText(2, 12, 26), "65 69 6E 73  0A");
+    // Back in text view the lines are whole texts again.
+    handleViewKey(b, 'H');
+    EXPECT_EQ(rowText(2, 1, 5), "eins ");
+    EXPECT_EQ(rowText(3, 1, 5), "zwei ");
 }
 
 } // namespace

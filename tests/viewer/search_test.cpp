@@ -91,23 +91,48 @@ protected:
     }
 };
 
-// A forward search scans the contents in one pass for what a match starts
-// with; it must find exactly the line and column that asking every line in
-// turn finds.
+// A forward search scans the contents in one pass for a text that every
+// match holds; it must find exactly the line and column that asking every
+// line in turn finds.
 TEST_F(Search, ForwardSearchAgreesWithALineByLineSearch) {
     unsigned seed = 7;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
-    const char alphabet[] = "abAB \t\r\n";
+    const char alphabet[] = "abAB*] \t\r\n";
     struct Pattern {
         const char* text;
         bool regular;
-    } patterns[] = {{"ab", false},  {"Ab", false},   {"a", false},        {"ba b", false},
-                    {"\nb", false}, {"b\r", false},  {"abab", false},     {"ab*", true},
-                    {"Ab.", true},  {"^ab", true},   {"ab\\{2\\}", true}, {"a$", true},
-                    {"ba*b", true}, {"[ab]b", true}, {"b a", true},       {"~B", true}};
+    } patterns[] = {{"ab", false},
+                    {"Ab", false},
+                    {"a", false},
+                    {"ba b", false},
+                    {"\nb", false},
+                    {"b\r", false},
+                    {"abab", false},
+                    {"ab*", true},
+                    {"Ab.", true},
+                    {"^ab", true},
+                    {"ab\\{2\\}", true},
+                    {"a$", true},
+                    {"ba*b", true},
+                    {"[ab]b", true},
+                    {"b a", true},
+                    {"~B", true},
+                    // The scan looks for a run inside the expression.
+                    {"[ab]ba", true},
+                    {"a*bab", true},
+                    {"[]a]b ", true},
+                    {"[^a]ab", true},
+                    {".ab", true},
+                    {"\\(a\\)ba", true},
+                    {"b\\{1,2\\}ab", true},
+                    {"a\\{0\\}b", true},
+                    {"*ab", true},
+                    {"ab$", true},
+                    {"a\\*b", true},
+                    {"\\(ab\\)\\1", true}};
     for (int round = 0; round < 40; round++) {
         std::string text;
         int n = static_cast<int>(next() % 300);
@@ -321,6 +346,34 @@ TEST_F(Search, RegularExpressionsAndTheirErrors) {
     FileBuffer& p = load("x\na\\(b\n");
     search(p, 'f', "a\\(b");
     expectMark(p, 1, 0, 4);
+}
+
+// The prompt blanks the whole bottom row; a search that ends without
+// drawing a page must still bring the scroll marks back.
+TEST_F(Search, ScrollMarksStayAfterASearchThatMovesNothing) {
+    settings.regexpSearch = 1;
+    FileBuffer& b = load(numberedLines(100));
+    handleViewKey(b, keys::PgDn);
+    struct Case {
+        const char* what;
+        int key;
+        const char* answer;
+        int end; // the key that ends the prompt
+    } cases[] = {
+        {"bad expression", 'f', "a\\(b", 13},
+        {"Esc at the prompt", 's', "line", 27},
+        {"empty answer", keys::AltS, "", 13},
+        {"Esc at the Line prompt", 'g', "5", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pushText(c.answer);
+        push({c.end});
+        handleViewKey(b, c.key);
+        EXPECT_EQ(b.textTop, 23);
+        EXPECT_EQ(cellChar(71, 25), 25);
+        EXPECT_EQ(cellChar(72, 25), 24);
+    }
 }
 
 TEST_F(Search, HexViewSearchMarksTheBytesAndMovesToTheirRow) {
