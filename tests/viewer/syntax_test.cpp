@@ -341,6 +341,33 @@ TEST_F(SyntaxInTheViewer, BufferGetsStatesAndColours) {
     EXPECT_EQ(drawn(*b, 4, 3), "sss");
 }
 
+// The pass skips the ordinary bytes after each one the analysis looks at; the
+// line ends and layout switches among them must still count.
+TEST_F(SyntaxInTheViewer, SkippedRunsKeepLineEndsAndLayoutSwitches) {
+    const struct {
+        const char* text;
+        std::vector<int> states;
+    } cases[] = {
+        {"/* a \x02 b */ c\nd\n", {0, 1}},             // bold switch inside a comment
+        {"s = \"a\x13z\";\nx\n", {0, 2}},              // underline inside a string
+        {"x = 1; // note \x82\ny\n", {0, 1}},          // with bit 7, in a line comment
+        {"int a;\r\n/* b\r\nc */\r\nd", {0, 0, 4, 0}}, // CR LF
+        {"a /* b\rc */ d\re", {0, 4, 0}},              // lone CRs
+        {"s = \"a\\\"b /* c\";\nd\n", {0, 0}},         // an escaped quote
+        {"   \t#define X \\\n  Y\nZ\n", {5, 5, 0}},    // blanks before the directive
+        {"int x; #no\n  /* a */ #no\n", {0, 0}},       // "#" after text, also after a comment
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto b = loaded(c.text);
+        ASSERT_EQ(b->lineCount, static_cast<int64_t>(c.states.size()));
+        std::vector<int> states;
+        for (int64_t i = 0; i < b->lineCount; ++i)
+            states.push_back(b->lines[i].state);
+        EXPECT_EQ(states, c.states);
+    }
+}
+
 TEST_F(SyntaxInTheViewer, SearchMarkKeepsItsColours) {
     auto b = loaded("return 0;\n");
     b->foundLine = 0;
