@@ -443,6 +443,68 @@ TEST_F(ShippedFilters, ManualPageShowsItsHeadingsBold) {
     EXPECT_EQ(cells[1] & 0x0F, settings.boldColor);
 }
 
+// ";" starts a comment in INI files only: elsewhere it separates list entries.
+TEST_F(ShippedFilters, SemicolonIsACommentInIniFilesOnly) {
+    const struct {
+        const char* file;
+        const char* line;
+        bool comment; // the text after the ";" in the comment colour
+    } cases[] = {
+        {"a.ini", "key=1 ; note", true},
+        {"a.desktop", "Categories=A;Utility", false},
+        {"a.service", "ExecStart=a;b", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Style* s = findStyleForFile(c.file);
+        ASSERT_TRUE(syntaxActive(s));
+        const std::string line = c.line;
+        std::vector<int> colours;
+        int inComment = 0, inPreprocessor = 0;
+        colorLine(*s, line.c_str(), 0, 7, inComment, inPreprocessor,
+                  [&](long long, char, int colour) {
+                      colours.push_back(colour);
+                      return 1;
+                  });
+        ASSERT_EQ(colours.size(), line.size());
+        EXPECT_EQ(colours.back() == s->commentColor, c.comment);
+    }
+}
+
+// A compressed manual page is formatted; other compressed text, also under a
+// name like a page's (a rotated log), comes out as it is.
+TEST_F(ShippedFilters, CompressedManualPageIsFormatted) {
+    if (!have("man") || !have("gzip"))
+        GTEST_SKIP() << "man or gzip is not installed";
+    const struct {
+        const char* name;
+        const char* text;
+        const char* firstLine; // of the buffer, "" to look for the heading
+    } cases[] = {
+        {"demo.1.gz", ".\\\" a comment first\n.TH DEMO 1\n.SH NAME\ndemo \\- a page\n", ""},
+        {"syslog.2.gz", ".TX not a page\n.SH NAME\n", ".TX not a page"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path plain = dir / "page";
+        write(plain, c.text);
+        const std::filesystem::path packed = dir / c.name;
+        ASSERT_EQ(
+            std::system(("gzip -c '" + plain.string() + "' > '" + packed.string() + "'").c_str()),
+            0);
+        auto b = loaded(packed);
+        ASSERT_GT(b->lineCount, 1);
+        if (*c.firstLine) {
+            EXPECT_EQ(std::string(b->lines[0].text), c.firstLine);
+            continue;
+        }
+        bool heading = false;
+        for (int64_t i = 0; i < b->lineCount; ++i)
+            heading |= std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0;
+        EXPECT_TRUE(heading) << "no overstruck NAME heading";
+    }
+}
+
 TEST_F(ShippedFilters, CompressedFilesAreShownUncompressed) {
     const struct {
         const char* program;
