@@ -214,8 +214,10 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
 }
 
 int syntaxQuietRun(SyntaxAnalysis& a, const char* p) {
-    if (a.skip > 0)
-        return 0; // the next bytes belong to a token: syntaxStep passes them
+    // After a line end (the final NUL among them) the pass itself goes on,
+    // and bytes that belong to a token are passed by syntaxStep.
+    if (a.skip > 0 || (a.starts[static_cast<unsigned char>(*p)] & startsLine))
+        return 0;
     unsigned char stop = startsLine;
     switch (a.syntaxState) {
     case SyntaxAnalysis::normal:

@@ -93,7 +93,8 @@ void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style);
 // Sets lineState (the current line's record) to linePreprocessor when a
 // directive starts the line.
 void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState);
-// After syntaxStep at p: takes the bytes that follow p as long as the
+// After syntaxStep at p, unless p is a line end or a layout switch (then
+// the result is 0): takes the bytes that follow p as long as the
 // analysis would pass over them without a change (a plain character in the
 // normal or preprocessor state, one that neither ends nor escapes in a
 // string, one that cannot close a multi-line comment, anything in a

@@ -5,6 +5,8 @@
 #include "syntax.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     parseStyles(text, static_cast<long long>(size), "fuzz.set", StyleDefaults(), error);
 
-    // The scanner works on NUL-terminated lines, as the line index leaves them.
+    // The scanner works on NUL-terminated lines, as the line index leaves them;
+    // the contents end in a NUL, in an allocation of their own, so that a
+    // read past them is caught.
     std::string contents(text, size);
+    std::unique_ptr<char[]> owned(new char[size + 1]);
+    std::memcpy(owned.get(), text, size);
+    owned[size] = 0;
     std::vector<std::string> lines(1);
     for (char c : contents) {
         if (c == '\n' || c == '\0')
@@ -23,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             lines.back() += c;
     }
-    for (auto& owned : styles) {
-        Style& style = *owned;
+    for (auto& entry : styles) {
+        Style& style = *entry;
         if (!syntaxActive(&style))
             continue;
         // The analysis byte by byte, and as the line-index pass runs it,
@@ -35,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SyntaxAnalysis analysis;
             beginSyntaxAnalysis(analysis, style);
             for (size_t i = 0; i <= contents.size(); ++i) {
-                const char* p = contents.c_str() + i;
+                const char* p = owned.get() + i;
                 syntaxStep(analysis, p, out.back());
                 if (i < contents.size() && contents[i] == '\n') {
                     out.push_back(syntaxLineEnd(analysis, i > 0 ? contents[i - 1] : 0, 0));
-                } else if (skip && *p) {
+                } else if (skip) {
                     const int run = syntaxQuietRun(analysis, p);
                     for (int k = 1; k <= run; ++k)
                         if (i + k >= contents.size() || p[k] == '\n' || p[k] == '\0')

@@ -191,6 +191,37 @@ TEST_F(Scanner, AnalysisAgreesWithColouringOnEscapesAndCloseDelimiters) {
     EXPECT_EQ(color("/* a *//* b").inComment, 1);
 }
 
+TEST_F(Scanner, QuietRunStopsWhereTheAnalysisOrThePassMustLook) {
+    const struct {
+        const char* text;
+        int steps; // syntaxStep runs at the first steps bytes, the run after the last
+        int run;
+        int nonBlank; // counted by steps and run together
+    } cases[] = {
+        {"xab c/d", 1, 4, 4},   // up to a comment's first byte
+        {"xa\"b", 1, 1, 2},     // a string delimiter
+        {"xa#", 1, 1, 2},       // the directive's first byte
+        {"x a\x02z", 1, 2, 2},  // a layout switch
+        {"xa\x93z", 1, 1, 2},   // also with bit 7
+        {"xa\rb", 1, 1, 2},     // a CR
+        {"\nabc", 1, 0, 0},     // after a line end the pass goes on itself
+        {"", 1, 0, 0},          // nor past the final NUL
+        {"\"a b\\\"", 1, 3, 3}, // in a string: up to the escape
+        {"/* a b*/", 3, 3, 4},  // in a comment: up to a closing byte
+        {"// a \"/*", 2, 6, 6}, // in a line comment: up to its end
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SyntaxAnalysis a;
+        beginSyntaxAnalysis(a, *style);
+        int state = linePlain;
+        for (int i = 0; i < c.steps; ++i)
+            syntaxStep(a, c.text + i, state);
+        EXPECT_EQ(syntaxQuietRun(a, c.text + c.steps - 1), c.run);
+        EXPECT_EQ(a.nonBlankCount, c.nonBlank);
+    }
+}
+
 TEST_F(Scanner, ActiveOnlyWithReservedWords) {
     EXPECT_TRUE(syntaxActive(style));
     EXPECT_FALSE(syntaxActive(nullptr));
