@@ -3,7 +3,7 @@
 //   - the line index of a FileBuffer (FileBuffer::analyse, the viewer's own
 //     pass) with the syntax analysis, against the same index of the same
 //     contents without a style (the plain pass, which may use several
-//     threads);
+//     threads, and the same pass on one thread, as the analysis runs);
 //   - the colouring of screen lines.
 //
 // usage: bench_syntax [vis.set [MB]]   defaults: data/vis.set, 100 MB
@@ -15,6 +15,7 @@
 #include "video.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,11 +93,18 @@ int main(int argc, char** argv) {
     const long long lines = buffer.lineCount;
     buffer.style = nullptr;
     const double plain = timeAnalyse(buffer);
+    const int64_t savedChunkBytes = parallelChunkBytes;
+    parallelChunkBytes = INT64_MAX; // one piece: the plain pass on one thread
+    const double plainOneThread = timeAnalyse(buffer);
+    parallelChunkBytes = savedChunkBytes;
     buffer.style = style;
     std::printf("%.0f MB, %lld lines\n", mb, lines);
-    std::printf("  index, plain          %7.3f s  %8.0f MB/s\n", plain, mb / plain);
-    std::printf("  index with analysis   %7.3f s  %8.0f MB/s  (%.1fx the plain pass)\n", withSyntax,
-                mb / withSyntax, withSyntax / plain);
+    std::printf("  index, plain           %7.3f s  %8.0f MB/s\n", plain, mb / plain);
+    std::printf("  index, plain, 1 thread %7.3f s  %8.0f MB/s\n", plainOneThread,
+                mb / plainOneThread);
+    std::printf("  index with analysis    %7.3f s  %8.0f MB/s  (%.1fx the plain pass, %.1fx on one "
+                "thread)\n",
+                withSyntax, mb / withSyntax, withSyntax / plain, withSyntax / plainOneThread);
 
     // Colouring: 100,000 screen lines.
     std::vector<std::string> rows;
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
                   [&cells](long long, char, int) { return ++cells > 0 ? 1 : 0; });
     }
     const double t = seconds(start);
-    std::printf("  colouring             100000 lines (%lld bytes) in %.3f s (%.1f us a line)\n",
+    std::printf("  colouring              100000 lines (%lld bytes) in %.3f s (%.1f us a line)\n",
                 cells, t, t * 1e6 / 100000);
     buffer.unload(1);
     std::filesystem::remove(p);
