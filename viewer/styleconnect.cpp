@@ -70,10 +70,13 @@ void* begin(Style& style) {
 }
 
 // The analysis skips the bytes it has already taken (an escaped byte, the
-// rest of a closing delimiter) itself, so the pass need skip nothing.
+// rest of a closing delimiter) itself; the pass skips the run of ordinary
+// bytes after p, which hold no line end, no layout switch and nothing for
+// the analysis, so that it looks only at the bytes that matter.
 int step(void* analysis, const char* p, int& lineState) {
-    syntaxStep(*static_cast<SyntaxAnalysis*>(analysis), p, lineState);
-    return 0;
+    SyntaxAnalysis& a = *static_cast<SyntaxAnalysis*>(analysis);
+    syntaxStep(a, p, lineState);
+    return syntaxQuietRun(a, p);
 }
 
 int lineEnd(void* analysis, char lastChar, int layoutState) {

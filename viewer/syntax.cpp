@@ -40,7 +40,10 @@ int firstPrefix(const std::vector<CString>& list, const char* p, bool exact) {
     return 0;
 }
 
-enum { startsNormal = 1, startsClose = 2 };
+// Bits of SyntaxAnalysis::starts. startsString marks the bytes that may end
+// or escape a string (every delimiter and the escape: more than the one
+// quote, which only makes a quiet run stop early); white marks white space.
+enum { startsNormal = 1, startsClose = 2, startsLine = 4, startsString = 8, white = 16 };
 
 void markFirst(SyntaxAnalysis& a, const char* text, unsigned char bit, bool bothCases) {
     const unsigned char c = static_cast<unsigned char>(text[0]);
@@ -140,6 +143,13 @@ void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style) {
         markFirst(a, s, startsNormal, false);
     for (const CString& s : style.closeComment)
         markFirst(a, s, startsClose, false);
+    for (unsigned char c : {0, 10, 13, 2, 19, 0x82, 0x93})
+        a.starts[c] |= startsLine;
+    for (const char* q = style.strings; *q; ++q)
+        a.starts[static_cast<unsigned char>(*q)] |= startsString;
+    a.starts[static_cast<unsigned char>(style.escape)] |= startsString;
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        a.starts[c] |= white;
 }
 
 void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
@@ -201,6 +211,34 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
     }
     if (c && !isWhite(c))
         ++a.nonBlankCount;
+}
+
+int syntaxQuietRun(SyntaxAnalysis& a, const char* p) {
+    // After a line end (the final NUL among them) the pass itself goes on,
+    // and bytes that belong to a token are passed by syntaxStep.
+    if (a.skip > 0 || (a.starts[static_cast<unsigned char>(*p)] & startsLine))
+        return 0;
+    unsigned char stop = startsLine;
+    switch (a.syntaxState) {
+    case SyntaxAnalysis::normal:
+    case SyntaxAnalysis::preprocessor:
+        stop |= startsNormal;
+        break;
+    case SyntaxAnalysis::multiLineComment:
+        stop |= startsClose;
+        break;
+    case SyntaxAnalysis::string:
+        stop |= startsString;
+        break;
+    case SyntaxAnalysis::singleLineComment:
+        break;
+    }
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(p) + 1;
+    int run = 0, blanks = 0;
+    for (unsigned char bits; !((bits = a.starts[q[run]]) & stop); ++run)
+        blanks += (bits & white) != 0;
+    a.nonBlankCount += run - blanks;
+    return run;
 }
 
 int syntaxLineEnd(SyntaxAnalysis& a, char lastChar, int layoutState) {

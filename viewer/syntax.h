@@ -80,7 +80,9 @@ struct SyntaxAnalysis {
     int nonBlankCount = 0;
     int skip = 0; // following bytes that belong to a token already seen
     // Bytes that can start something in the normal state (bit 0) or close a
-    // comment (bit 1): lets syntaxStep pass over ordinary text cheaply.
+    // comment (bit 1), and bytes that the line-index pass must see itself
+    // (bit 2: NUL, LF, CR and the layout switches): lets syntaxStep and
+    // syntaxQuietRun pass over ordinary text cheaply.
     unsigned char starts[256] = {};
 };
 
@@ -91,6 +93,15 @@ void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style);
 // Sets lineState (the current line's record) to linePreprocessor when a
 // directive starts the line.
 void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState);
+// After syntaxStep at p, unless p is a line end or a layout switch (then
+// the result is 0): takes the bytes that follow p as long as the
+// analysis would pass over them without a change (a plain character in the
+// normal or preprocessor state, one that neither ends nor escapes in a
+// string, one that cannot close a multi-line comment, anything in a
+// single-line comment) and none of them is a NUL, LF, CR or layout switch
+// (2 or 19, also with bit 7 set). They count as seen; returns how many there
+// are, which the line-index pass may then skip: for it they hold nothing.
+int syntaxQuietRun(SyntaxAnalysis& a, const char* p);
 // At a line end, when a next line exists: lastChar is the byte before the
 // terminator (0 for an empty line), layoutState the next line's layout state
 // (0..3). Returns the next line's start state.

@@ -5,6 +5,8 @@
 #include "syntax.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     parseStyles(text, static_cast<long long>(size), "fuzz.set", StyleDefaults(), error);
 
-    // The scanner works on NUL-terminated lines, as the line index leaves them.
+    // The scanner works on NUL-terminated lines, as the line index leaves them;
+    // the contents end in a NUL, in an allocation of their own, so that a
+    // read past them is caught.
     std::string contents(text, size);
+    std::unique_ptr<char[]> owned(new char[size + 1]);
+    std::memcpy(owned.get(), text, size);
+    owned[size] = 0;
     std::vector<std::string> lines(1);
     for (char c : contents) {
         if (c == '\n' || c == '\0')
@@ -23,18 +30,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             lines.back() += c;
     }
-    for (auto& owned : styles) {
-        Style& style = *owned;
+    for (auto& entry : styles) {
+        Style& style = *entry;
         if (!syntaxActive(&style))
             continue;
-        SyntaxAnalysis analysis;
-        beginSyntaxAnalysis(analysis, style);
-        std::vector<int> states(1, 0);
-        for (size_t i = 0; i <= contents.size(); ++i) {
-            syntaxStep(analysis, contents.c_str() + i, states.back());
-            if (i < contents.size() && contents[i] == '\n')
-                states.push_back(syntaxLineEnd(analysis, i > 0 ? contents[i - 1] : 0, 0));
+        // The analysis byte by byte, and as the line-index pass runs it,
+        // skipping the quiet runs: both must give the same states.
+        std::vector<int> states(1, 0), skipping(1, 0);
+        for (int skip = 0; skip < 2; ++skip) {
+            std::vector<int>& out = skip ? skipping : states;
+            SyntaxAnalysis analysis;
+            beginSyntaxAnalysis(analysis, style);
+            for (size_t i = 0; i <= contents.size(); ++i) {
+                const char* p = owned.get() + i;
+                syntaxStep(analysis, p, out.back());
+                if (i < contents.size() && contents[i] == '\n') {
+                    out.push_back(syntaxLineEnd(analysis, i > 0 ? contents[i - 1] : 0, 0));
+                } else if (skip) {
+                    const int run = syntaxQuietRun(analysis, p);
+                    for (int k = 1; k <= run; ++k)
+                        if (i + k >= contents.size() || p[k] == '\n' || p[k] == '\0')
+                            __builtin_trap();
+                    i += run;
+                }
+            }
         }
+        if (states != skipping)
+            __builtin_trap();
         for (size_t l = 0; l < lines.size() && l < states.size(); ++l) {
             int inComment = 0, inPreprocessor = 0;
             int cells = 0;

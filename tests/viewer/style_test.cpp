@@ -385,24 +385,10 @@ TEST(LoadStyles, ShippedStyleFileParses) {
     EXPECT_GE(styles.size(), 15u);
     ASSERT_NE(defaultStyle, nullptr);
     EXPECT_NE(std::string(defaultStyle->editor).find("EDITOR"), std::string::npos);
-    const char* files[] = {"a.c",
-                           "a.cpp",
-                           "A.java",
-                           "a.js",
-                           "a.ts",
-                           "a.py",
-                           "a.sh",
-                           "a.rs",
-                           "a.go",
-                           "a.pas",
-                           "a.sql",
-                           "Makefile.mk",
-                           "CMakeLists.cmake",
-                           "a.ini",
-                           "README.md",
-                           "ls.1",
-                           "a.gz",
-                           "a.bz2",
+    const char* files[] = {"a.c",    "a.cpp",     "A.java", "a.js",        "a.ts",
+                           "a.json", "a.cppm",    "a.py",   "a.sh",        "a.rs",
+                           "a.go",   "a.pas",     "a.sql",  "Makefile.mk", "CMakeLists.cmake",
+                           "a.ini",  "README.md", "ls.1",   "a.gz",        "a.bz2",
                            "a.xz"};
     for (const char* f : files) {
         SCOPED_TRACE(f);

@@ -191,6 +191,37 @@ TEST_F(Scanner, AnalysisAgreesWithColouringOnEscapesAndCloseDelimiters) {
     EXPECT_EQ(color("/* a *//* b").inComment, 1);
 }
 
+TEST_F(Scanner, QuietRunStopsWhereTheAnalysisOrThePassMustLook) {
+    const struct {
+        const char* text;
+        int steps; // syntaxStep runs at the first steps bytes, the run after the last
+        int run;
+        int nonBlank; // counted by steps and run together
+    } cases[] = {
+        {"xab c/d", 1, 4, 4},   // up to a comment's first byte
+        {"xa\"b", 1, 1, 2},     // a string delimiter
+        {"xa#", 1, 1, 2},       // the directive's first byte
+        {"x a\x02z", 1, 2, 2},  // a layout switch
+        {"xa\x93z", 1, 1, 2},   // also with bit 7
+        {"xa\rb", 1, 1, 2},     // a CR
+        {"\nabc", 1, 0, 0},     // after a line end the pass goes on itself
+        {"", 1, 0, 0},          // nor past the final NUL
+        {"\"a b\\\"", 1, 3, 3}, // in a string: up to the escape
+        {"/* a b*/", 3, 3, 4},  // in a comment: up to a closing byte
+        {"// a \"/*", 2, 6, 6}, // in a line comment: up to its end
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SyntaxAnalysis a;
+        beginSyntaxAnalysis(a, *style);
+        int state = linePlain;
+        for (int i = 0; i < c.steps; ++i)
+            syntaxStep(a, c.text + i, state);
+        EXPECT_EQ(syntaxQuietRun(a, c.text + c.steps - 1), c.run);
+        EXPECT_EQ(a.nonBlankCount, c.nonBlank);
+    }
+}
+
 TEST_F(Scanner, ActiveOnlyWithReservedWords) {
     EXPECT_TRUE(syntaxActive(style));
     EXPECT_FALSE(syntaxActive(nullptr));
@@ -341,6 +372,33 @@ TEST_F(SyntaxInTheViewer, BufferGetsStatesAndColours) {
     EXPECT_EQ(drawn(*b, 4, 3), "sss");
 }
 
+// The pass skips the ordinary bytes after each one the analysis looks at; the
+// line ends and layout switches among them must still count.
+TEST_F(SyntaxInTheViewer, SkippedRunsKeepLineEndsAndLayoutSwitches) {
+    const struct {
+        const char* text;
+        std::vector<int> states;
+    } cases[] = {
+        {"/* a \x02 b */ c\nd\n", {0, 1}},             // bold switch inside a comment
+        {"s = \"a\x13z\";\nx\n", {0, 2}},              // underline inside a string
+        {"x = 1; // note \x82\ny\n", {0, 1}},          // with bit 7, in a line comment
+        {"int a;\r\n/* b\r\nc */\r\nd", {0, 0, 4, 0}}, // CR LF
+        {"a /* b\rc */ d\re", {0, 4, 0}},              // lone CRs
+        {"s = \"a\\\"b /* c\";\nd\n", {0, 0}},         // an escaped quote
+        {"   \t#define X \\\n  Y\nZ\n", {5, 5, 0}},    // blanks before the directive
+        {"int x; #no\n  /* a */ #no\n", {0, 0}},       // "#" after text, also after a comment
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto b = loaded(c.text);
+        ASSERT_EQ(b->lineCount, static_cast<int64_t>(c.states.size()));
+        std::vector<int> states;
+        for (int64_t i = 0; i < b->lineCount; ++i)
+            states.push_back(b->lines[i].state);
+        EXPECT_EQ(states, c.states);
+    }
+}
+
 TEST_F(SyntaxInTheViewer, SearchMarkKeepsItsColours) {
     auto b = loaded("return 0;\n");
     b->foundLine = 0;
@@ -414,6 +472,68 @@ TEST_F(ShippedFilters, ManualPageShowsItsHeadingsBold) {
     EXPECT_EQ(std::string({char(cells[0]), char(cells[2]), char(cells[4]), char(cells[6])}),
               "NAME");
     EXPECT_EQ(cells[1] & 0x0F, settings.boldColor);
+}
+
+// ";" starts a comment in INI files only: elsewhere it separates list entries.
+TEST_F(ShippedFilters, SemicolonIsACommentInIniFilesOnly) {
+    const struct {
+        const char* file;
+        const char* line;
+        bool comment; // the text after the ";" in the comment colour
+    } cases[] = {
+        {"a.ini", "key=1 ; note", true},
+        {"a.desktop", "Categories=A;Utility", false},
+        {"a.service", "ExecStart=a;b", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Style* s = findStyleForFile(c.file);
+        ASSERT_TRUE(syntaxActive(s));
+        const std::string line = c.line;
+        std::vector<int> colours;
+        int inComment = 0, inPreprocessor = 0;
+        colorLine(*s, line.c_str(), 0, 7, inComment, inPreprocessor,
+                  [&](long long, char, int colour) {
+                      colours.push_back(colour);
+                      return 1;
+                  });
+        ASSERT_EQ(colours.size(), line.size());
+        EXPECT_EQ(colours.back() == s->commentColor, c.comment);
+    }
+}
+
+// A compressed manual page is formatted; other compressed text, also under a
+// name like a page's (a rotated log), comes out as it is.
+TEST_F(ShippedFilters, CompressedManualPageIsFormatted) {
+    if (!have("man") || !have("gzip"))
+        GTEST_SKIP() << "man or gzip is not installed";
+    const struct {
+        const char* name;
+        const char* text;
+        const char* firstLine; // of the buffer, "" to look for the heading
+    } cases[] = {
+        {"demo.1.gz", ".\\\" a comment first\n.TH DEMO 1\n.SH NAME\ndemo \\- a page\n", ""},
+        {"syslog.2.gz", ".TX not a page\n.SH NAME\n", ".TX not a page"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path plain = dir / "page";
+        write(plain, c.text);
+        const std::filesystem::path packed = dir / c.name;
+        ASSERT_EQ(
+            std::system(("gzip -c '" + plain.string() + "' > '" + packed.string() + "'").c_str()),
+            0);
+        auto b = loaded(packed);
+        ASSERT_GT(b->lineCount, 1);
+        if (*c.firstLine) {
+            EXPECT_EQ(std::string(b->lines[0].text), c.firstLine);
+            continue;
+        }
+        bool heading = false;
+        for (int64_t i = 0; i < b->lineCount; ++i)
+            heading |= std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0;
+        EXPECT_TRUE(heading) << "no overstruck NAME heading";
+    }
 }
 
 TEST_F(ShippedFilters, CompressedFilesAreShownUncompressed) {
