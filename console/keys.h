@@ -3,7 +3,9 @@
 #pragma once
 
 namespace keys {
-constexpr int ext(int scan) { return 0xFF00 + scan; }
+constexpr int ext(int scan) {
+    return 0xFF00 + scan;
+}
 
 constexpr int Enter = 13, Backspace = 8, Tab = 9, Esc = 27;
 constexpr int Up = ext(0x48), Down = ext(0x50), Left = ext(0x4B), Right = ext(0x4D);
@@ -30,5 +32,7 @@ constexpr int AltQ = ext(0x10), AltW = ext(0x11), AltE = ext(0x12), AltR = ext(0
               AltX = ext(0x2D), AltC = ext(0x2E), AltV = ext(0x2F), AltB = ext(0x30),
               AltN = ext(0x31), AltM = ext(0x32);
 
-constexpr int ctrl(char letter) { return letter & 0x1F; } // ctrl('S') == 19
+constexpr int ctrl(char letter) {
+    return letter & 0x1F;
+} // ctrl('S') == 19
 } // namespace keys

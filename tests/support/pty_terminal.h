@@ -20,12 +20,12 @@
 struct PtyOptions {
     int rows = 25;
     int cols = 80;
-    std::string cwd;                          // empty: the test's own
-    std::map<std::string, std::string> env;   // added to (or replacing) the environment
-    std::vector<std::string> unsetEnv;        // removed from the environment
-    bool pipeStdin = false;                   // standard input is a pipe fed with stdinData
-    std::string stdinData;                    // written to the pipe, then the pipe is closed
-    std::string stdinFile;                    // non-empty: standard input is this file
+    std::string cwd;                        // empty: the test's own
+    std::map<std::string, std::string> env; // added to (or replacing) the environment
+    std::vector<std::string> unsetEnv;      // removed from the environment
+    bool pipeStdin = false;                 // standard input is a pipe fed with stdinData
+    std::string stdinData;                  // written to the pipe, then the pipe is closed
+    std::string stdinFile;                  // non-empty: standard input is this file
 };
 
 class PtyTerminal {
@@ -56,22 +56,22 @@ public:
     // Everything the program wrote, as raw bytes (also after it ended).
     const std::string& output() const { return rawOutput; }
 
-    std::string row(int y) const;           // the row's text, trailing blanks kept
-    std::string rowTrimmed(int y) const;    // without trailing blanks
-    std::string screenText() const;         // all rows, '\n'-separated
-    std::string screenDump() const;         // screenText with row numbers, for messages
+    std::string row(int y) const;        // the row's text, trailing blanks kept
+    std::string rowTrimmed(int y) const; // without trailing blanks
+    std::string screenText() const;      // all rows, '\n'-separated
+    std::string screenDump() const;      // screenText with row numbers, for messages
     std::u32string cellChars(int x, int y) const;
-    char32_t charAt(int x, int y) const;    // 0 for an empty cell
-    int fg(int x, int y) const;             // CGA colour 0..15
+    char32_t charAt(int x, int y) const; // 0 for an empty cell
+    int fg(int x, int y) const;          // CGA colour 0..15
     int bg(int x, int y) const;
     bool bold(int x, int y) const;
     int cursorX() const;
     int cursorY() const;
     bool cursorVisible() const;
-    bool altScreen() const;                 // the program is on the alternate screen
+    bool altScreen() const; // the program is on the alternate screen
     int rows() const { return nrows; }
     int cols() const { return ncols; }
-    void resize(int rows, int cols);        // sends SIGWINCH through the pty
+    void resize(int rows, int cols); // sends SIGWINCH through the pty
 
     void kill(int signal);
 
