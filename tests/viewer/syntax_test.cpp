@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "console.h"
 #include "filebuffer.h"
 #include "globals.h"
@@ -322,8 +324,7 @@ protected:
         screenInfo.rows = 25;
         screenInfo.cols = 80;
         path = (std::filesystem::temp_directory_path() /
-                ("vis_syntax_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ".c"))
+                ("vis_syntax_" + std::to_string(getpid()) + ".c"))
                    .string();
     }
     void TearDown() override {
@@ -419,8 +420,7 @@ protected:
         screenInfo.cols = 80;
         CString error;
         ASSERT_EQ(loadStyles(VIS_SOURCE_DIR "/data/vis.set", StyleDefaults(), error), 1);
-        dir = std::filesystem::temp_directory_path() /
-              ("vis_filters_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        dir = std::filesystem::temp_directory_path() / ("vis_filters_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
