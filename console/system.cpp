@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <mutex>
 
 #include <fcntl.h>
@@ -185,23 +184,4 @@ int sysReopenStdinOnTerminal() {
         return 0;
     close(fd);
     return std::freopen("/dev/tty", "rb", stdin) ? 1 : 0;
-}
-
-std::int64_t sysTimeNow() {
-    return std::int64_t(std::time(nullptr));
-}
-
-int sysLocalTimeOf(std::int64_t time, SysLocalTimeFields& local) {
-    std::time_t t = std::time_t(time);
-    struct tm tm {};
-    if (!localtime_r(&t, &tm))
-        return 0;
-    local.year = tm.tm_year + 1900;
-    local.month = tm.tm_mon + 1;
-    local.day = tm.tm_mday;
-    local.hour = tm.tm_hour;
-    local.minute = tm.tm_min;
-    local.second = tm.tm_sec;
-    local.weekday = tm.tm_wday;
-    return 1;
 }

@@ -56,20 +56,3 @@ int sysReadAll(int fd, std::vector<char>& buffer);
 // Makes standard input the terminal (/dev/tty), after a redirected input
 // was read. Returns 1, or 0 when there is no terminal (stdin unchanged).
 int sysReopenStdinOnTerminal();
-
-// The current time in seconds since 1970 (UTC).
-std::int64_t sysTimeNow();
-
-struct SysLocalTimeFields {
-    int year;    // e.g. 2026
-    int month;   // 1..12
-    int day;     // 1..31
-    int hour;    // 0..23
-    int minute;  // 0..59
-    int second;  // 0..60
-    int weekday; // 0 Sunday .. 6 Saturday
-};
-
-// A time (seconds since 1970) in the local time zone. Returns 1, or 0 when
-// it cannot be converted.
-int sysLocalTimeOf(std::int64_t time, SysLocalTimeFields& local);

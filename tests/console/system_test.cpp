@@ -131,22 +131,4 @@ TEST(SysReadAll, GrowsTheBufferForLargeInputAndAppends) {
     EXPECT_EQ(data.size(), 3000001u);
 }
 
-TEST(SysTime, NowAndLocalTimeAgreeWithTheClock) {
-    std::int64_t before = std::time(nullptr);
-    std::int64_t now = sysTimeNow();
-    EXPECT_GE(now, before);
-    EXPECT_LE(now - before, 5);
-    SysLocalTimeFields lt{};
-    ASSERT_EQ(sysLocalTimeOf(now, lt), 1);
-    std::time_t t = std::time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    EXPECT_EQ(lt.year, tm.tm_year + 1900);
-    EXPECT_EQ(lt.month, tm.tm_mon + 1);
-    EXPECT_EQ(lt.day, tm.tm_mday);
-    EXPECT_EQ(lt.hour, tm.tm_hour);
-    EXPECT_EQ(lt.minute, tm.tm_min);
-    EXPECT_EQ(lt.weekday, tm.tm_wday);
-}
-
 } // namespace
