@@ -15,19 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every check runs in a fresh temporary working directory; the checks that
 // end the program run in a child process and the parent reads the files.
 class ConditioDeathTest : public ::testing::Test {
 protected:
     bool exists(const char* name) { return fs::exists(tree.path(name)); }
-    std::string read(const char* name) { return readFile(tree.path(name)); }
+    std::string read(const char* name) { return readWholeFile(tree.path(name)); }
     TempTree tree;
     const fs::path dir{tree.root};
 };

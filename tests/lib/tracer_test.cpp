@@ -14,20 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Each test runs in a fresh temporary working directory. The trace file's
 // state is module-wide and kept for the whole run, so every scenario that
 // writes it runs in a child process (EXPECT_EXIT), and the parent reads the
 // files it left behind.
 class Diagnostics : public ::testing::Test {
 protected:
-    std::string traceLog() { return readFile(tree.path("trace.log")); }
+    std::string traceLog() { return readWholeFile(tree.path("trace.log")); }
     TempTree tree;
     const fs::path dir{tree.root};
 };
@@ -75,9 +68,9 @@ TEST_F(TracerDeathTest, FirstLineReplacesOlderFileAndEveryLineIsOnDiskAtOnce) {
             tracer::fileName = "a.cpp";
             tracer::lineNo = 1;
             tracer::log("one");
-            std::string afterOne = readFile("trace.log");
+            std::string afterOne = readWholeFile("trace.log");
             tracer::log("two");
-            std::string afterTwo = readFile("trace.log");
+            std::string afterTwo = readWholeFile("trace.log");
             // A process killed now loses nothing.
             bool ok = afterOne.find("one\n") != std::string::npos &&
                       afterTwo.find("two\n") != std::string::npos &&
@@ -145,11 +138,11 @@ TEST_F(Diagnostics, CallStackDumpsMostRecentFirst) {
             callStack read("read", 30);
             callStack::dump();
         }
-        EXPECT_EQ(readFile("Call Stack"),
+        EXPECT_EQ(readWholeFile("Call Stack"),
                   "*** Call Stack Dump ***\nread @ 30\nload @ 20\nmain @ 10\n");
         // Records end with their scope; a later dump replaces the file.
         callStack::dump();
-        EXPECT_EQ(readFile("Call Stack"), "*** Call Stack Dump ***\nmain @ 10\n");
+        EXPECT_EQ(readWholeFile("Call Stack"), "*** Call Stack Dump ***\nmain @ 10\n");
     }
     EXPECT_EQ(callStack::root, nullptr);
 }
@@ -160,7 +153,7 @@ TEST_F(Diagnostics, EmptyCallStackWritesNoFile) {
     // Nor does it touch a file left from an earlier run.
     std::ofstream("Call Stack") << "earlier";
     callStack::dump();
-    EXPECT_EQ(readFile("Call Stack"), "earlier");
+    EXPECT_EQ(readWholeFile("Call Stack"), "earlier");
 }
 
 TEST_F(Diagnostics, CallStackKeepsLongRecordsAndSurvivesOutOfOrderEnds) {
@@ -170,7 +163,8 @@ TEST_F(Diagnostics, CallStackKeepsLongRecordsAndSurvivesOutOfOrderEnds) {
     auto* third = new callStack(nullptr, 3);
     delete second; // not the most recent
     callStack::dump();
-    EXPECT_EQ(readFile("Call Stack"), "*** Call Stack Dump ***\n @ 3\n" + longName + " @ -1\n");
+    EXPECT_EQ(readWholeFile("Call Stack"),
+              "*** Call Stack Dump ***\n @ 3\n" + longName + " @ -1\n");
     delete third;
     delete first;
     EXPECT_EQ(callStack::root, nullptr);
