@@ -6,7 +6,7 @@
 //     threads, and the same pass on one thread, as the analysis runs);
 //   - the colouring of screen lines.
 //
-// usage: bench_syntax [vis.set [MB]]   defaults: data/vis.set, 100 MB
+// usage: bench_syntax [vis.set [MB]]   defaults: the shipped data/vis.set, 100 MB
 #include "syntax.h"
 #include "console.h"
 #include "filebuffer.h"
@@ -50,7 +50,7 @@ double timeAnalyse(FileBuffer& buffer) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* path = argc > 1 ? argv[1] : "data/vis.set";
+    const char* path = argc > 1 ? argv[1] : VIS_SOURCE_DIR "/data/vis.set";
     const long long megabytes = argc > 2 ? std::atoll(argv[2]) : 100;
     CString error;
     if (!loadStyles(path, StyleDefaults(), error) || styles.empty()) {
