@@ -293,10 +293,17 @@ void handleCommandKey(int key) {
     case keys::AltX:
         quit = 1;
         break;
+    case '+':
+    case keys::AltV:
+        showError("The file manager comes in a later version");
+        break;
+    case keys::AltO:
+        showError("The command shell comes in a later version");
+        break;
+    case keys::ShiftF1:
+        showError("Manual pages come in a later version");
+        break;
     default:
-        // Not yet wired: "+" and Alt-V (file manager), Alt-O (command shell)
-        // and Shift-F1 (the manual page); they reach the view like any
-        // other key.
         handleViewKey(current(), key);
         break;
     }

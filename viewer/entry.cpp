@@ -70,13 +70,6 @@ int readSwitch(const CString& text, int& value) {
     return 1;
 }
 
-// The program's first screen when a directory or nothing was named. The
-// file manager is not part of this build yet: nothing is loaded, and the
-// start-up ends as when no file matched (status 1).
-void openFileManager(const CString& directory) {
-    (void)directory;
-}
-
 // The styles take their unset values from the settings as read from the
 // configuration file. An error in the style file ends the start-up.
 int readStyleFile() {
@@ -248,15 +241,16 @@ int runViewer(int argc, char** argv) {
     int arguments = argc - firstArgument;
     CString directory;
     bool wantedFileManager = false;
+    // A directory, or no name at all, asks for the file manager, which this
+    // version does not have: nothing is loaded for it, and the start-up ends
+    // below with the reason.
     if (arguments == 1 && isDir(argv[firstArgument], directory)) {
         wantedFileManager = true;
-        openFileManager(directory);
     } else if (arguments > 0) {
         for (int i = firstArgument; i < argc; ++i)
             loadFiles(argv[i], list);
     } else if (sysIsTerminal(0)) {
         wantedFileManager = true;
-        openFileManager(queryCurrentDir(0));
     }
 
     if (list.count() == 0) {

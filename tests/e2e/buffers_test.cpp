@@ -101,6 +101,29 @@ TEST_F(Buffers, SelectBufferListsTheFilesAndSwitches) {
     EXPECT_EQ(term.output().find("Terminating"), std::string::npos);
 }
 
+// The keys of the file manager, the command shell and the manual pages say
+// that they are missing and leave the file on screen. (Each message differs
+// from the one before, so every key is seen to answer.)
+TEST_F(Buffers, KeysOfLaterVersionsSayWhatIsMissing) {
+    struct Step {
+        const char* keys;
+        const char* message;
+    };
+    const Step steps[] = {
+        {"+", "The file manager comes in a later version"},
+        {"Alt-O", "The command shell comes in a later version"},
+        {"Alt-V", "The file manager comes in a later version"},
+        {"Shift-F1", "Manual pages come in a later version"},
+    };
+    for (const Step& step : steps) {
+        term.sendKeys(step.keys);
+        EXPECT_TRUE(term.waitForRow(25, std::string("** ") + step.message + " **"))
+            << step.keys << "\n"
+            << term.screenDump();
+        EXPECT_TRUE(term.waitForRow(2, "alpha file")) << step.keys << "\n" << term.screenDump();
+    }
+}
+
 TEST(BufferLoading, WildcardSkipsDirectoriesAndLoadsEachFileOnce) {
     ViewerCopy vis;
     vis.write("dir/one.log", "first log\n");
