@@ -243,7 +243,6 @@ int FileBuffer::readFile() {
         showSystemError(name, errno);
         return 0;
     }
-    std::setvbuf(f, nullptr, _IONBF, 0);
     showMessage("Reading...");
     messageCountdown = 0;
     if (beforeFileRead)
@@ -259,8 +258,9 @@ int FileBuffer::readFile() {
         showSystemError(name, ENOMEM);
         return 0;
     }
-    // A large file is read in pieces on several threads, each through its
-    // own stream: the time goes into faulting in the fresh pages, and that
+    // A large file is read in pieces on several threads, all from the one
+    // open file (so a file replaced or removed meanwhile is still read as it
+    // was opened): the time goes into faulting in the fresh pages, and that
     // spreads over the processors.
     struct Piece {
         int64_t from;
@@ -273,20 +273,8 @@ int FileBuffer::readFile() {
     for (int64_t k = 0; k < n; k++)
         pieces.push_back({size * k / n, size * (k + 1) / n - size * k / n});
     auto read = [&](Piece& piece) {
-        std::FILE* stream = &piece == &pieces[0] ? f : std::fopen(name, "rb");
-        if (stream && stream != f)
-            std::setvbuf(stream, nullptr, _IONBF, 0); // straight into the buffer
-        if (!stream || std::fseek(stream, static_cast<long>(piece.from), SEEK_SET) != 0) {
-            piece.error = errno;
-        } else {
-            size_t got =
-                std::fread(data + piece.from, 1, static_cast<size_t>(piece.length), stream);
-            piece.got = static_cast<int64_t>(got);
-            if (piece.got < piece.length && std::ferror(stream))
-                piece.error = errno;
-        }
-        if (stream && stream != f)
-            std::fclose(stream);
+        int64_t got = sysReadAt(f, piece.from, data + piece.from, piece.length, piece.error);
+        piece.got = got < 0 ? 0 : got;
     };
     forEachInParallel(pieces, read);
     std::fclose(f);
