@@ -166,12 +166,15 @@ int FileBuffer::boldUnderlineColor() const {
     return style ? styleHooks.field(*style, styleBoldUnderlineColor) : settings.boldUnderlineColor;
 }
 int FileBuffer::filtered() const {
-    return style && styleHooks.field(*style, styleFilterEnabled) &&
+    // Redirected standard input has no file to hand a filter (a style for
+    // every file, "*", applies to it too).
+    return style && !readsStdin() && styleHooks.field(*style, styleFilterEnabled) &&
            *styleHooks.externalFilter(*style);
 }
 
 void FileBuffer::unload(int release) {
-    if (!release || info->piped || !contents)
+    // Standard input cannot be read again, whatever `piped` was set to.
+    if (!release || info->piped || readsStdin() || !contents)
         return;
     lineCount = 0;
     delete[] lines;
@@ -199,9 +202,14 @@ void FileBuffer::load() {
         if (!openFilter(pipe))
             return;
         ok = readPipe(pipe, 1, readError);
-    } else if (info->piped && info->fullName.length() == 0) {
+    } else if (readsStdin()) {
         // Standard input. (A named file marked piped whose filter has been
         // switched off is read from the file below, never from the terminal.)
+        // It is read once: afterwards it is the terminal, and a read that
+        // failed (out of memory) leaves the buffer empty.
+        if (stdinRead)
+            return;
+        stdinRead = true;
         showMessage("Reading...");
         messageCountdown = 0;
         ok = readPipe(stdin, 0, readError);

@@ -652,3 +652,21 @@ TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
     b->load();
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
 }
+
+// A style for every file ("*") also applies to redirected standard input,
+// which has no file that a filter could be given: the input itself is shown,
+// and switching the style's filter never throws it away.
+TEST_F(FilteredBufferTest, StandardInputIsReadItselfAndKeptWhateverTheStylesFilter) {
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    std::string path = write("stdin", "b\na\n");
+    ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
+    // What the filter key does to the buffers of the style.
+    b->info->piped = 0;
+    b->unload(1);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
+}
