@@ -57,10 +57,7 @@ void encodeSettings(const Settings& from, unsigned char bytes[settingsFileSize])
 }
 
 void decodeSettings(const unsigned char* bytes, long size, Settings& into) {
-    // A record of another length is not ours to take apart field by field.
-    if (size != settingsFileSize)
-        return;
-    for (int i = 0; i < settingsFieldCount; i++) {
+    for (int i = 0; i < settingsFieldCount && 4L * (i + 1) <= size; i++) {
         uint32_t v = 0;
         for (int b = 0; b < 4; b++)
             v |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
@@ -75,8 +72,7 @@ int loadSettings(const char* fileName, Settings& into) {
     std::FILE* f = std::fopen(fileName, "rb");
     if (!f)
         return 0;
-    // One byte more than a record, to tell a longer file from a record.
-    unsigned char bytes[settingsFileSize + 1];
+    unsigned char bytes[settingsFileSize];
     size_t got = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     decodeSettings(bytes, static_cast<long>(got), into);

@@ -65,10 +65,10 @@ extern int globalWordBreak;   // 1: lines are broken at blanks to fit the screen
 
 // Reads the configuration file over `into`. Returns 1 when the file could be
 // opened, 0 otherwise (a missing or unreadable file leaves `into` as it was;
-// nothing is reported). Only a file of exactly 104 bytes is a record: a
-// shorter or longer one (cut off, or not ours) leaves `into` as it was. A
-// stored value outside its field's range (colours 0..15, switches 0/1, tab
-// width 1..20, top-line layout 0..2) leaves that field as it was. So
+// nothing is reported). Only whole fields that the file holds are taken, so
+// a short file supplies its first size/4 fields and a longer one its first
+// 26; a stored value outside its field's range (colours 0..15, switches 0/1,
+// tab width 1..20, top-line layout 0..2) leaves that field as it was. So
 // `into.tabWidth` is never 0 afterwards when it was not before.
 int loadSettings(const char* fileName, Settings& into);
 // Writes the 104 bytes of `from` to the file (created or truncated). Returns
@@ -76,7 +76,6 @@ int loadSettings(const char* fileName, Settings& into);
 int saveSettings(const char* fileName, const Settings& from);
 
 // The record's 104-byte encoding and back; decodeSettings applies the rules
-// of loadSettings to `size` bytes (size may be anything from 0 up; only 104
-// bytes change `into`).
+// of loadSettings to `size` bytes (size may be anything from 0 up).
 void encodeSettings(const Settings& from, unsigned char bytes[settingsFileSize]);
 void decodeSettings(const unsigned char* bytes, long size, Settings& into);

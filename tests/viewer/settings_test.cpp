@@ -127,10 +127,10 @@ TEST(Settings, MissingFileLeavesDefaultsAndUnwritableFileFails) {
     EXPECT_EQ(saveSettings("/nonexistent-dir/vis.ini", s), 0);
 }
 
-// A cut-off record or a file that is not ours: none of its bytes are taken.
-TEST(Settings, FileOfAnotherSizeLeavesTheDefaults) {
+TEST(Settings, FileOfAnotherSizeSuppliesOnlyItsWholeFields) {
     const std::vector<int32_t> full = fields(changedSettings());
-    for (size_t size : {0u, 3u, 4u, 36u, 103u, 104u, 105u, 150u}) {
+    const std::vector<int32_t> defaults = fields(Settings());
+    for (size_t size : {0u, 3u, 4u, 7u, 36u, 50u, 103u, 104u, 150u}) {
         SCOPED_TRACE(size);
         std::vector<unsigned char> bytes(std::max<size_t>(size, 104), 0);
         for (int i = 0; i < settingsFieldCount; i++)
@@ -140,7 +140,10 @@ TEST(Settings, FileOfAnotherSizeLeavesTheDefaults) {
         writeBytes(path, bytes);
         Settings s;
         ASSERT_EQ(loadSettings(path.c_str(), s), 1);
-        EXPECT_EQ(fields(s), size == 104 ? full : fields(Settings()));
+        std::vector<int32_t> got = fields(s);
+        size_t supplied = std::min<size_t>(size, 104) / 4;
+        for (size_t i = 0; i < got.size(); i++)
+            EXPECT_EQ(got[i], i < supplied ? full[i] : defaults[i]) << "field " << i;
         std::remove(path.c_str());
     }
 }
