@@ -177,6 +177,29 @@ int sysReadAll(int fd, std::vector<char>& buffer) {
     }
 }
 
+std::int64_t sysReadAt(std::FILE* file, std::int64_t offset, char* into, std::int64_t length,
+                       int& error) {
+    int fd = fileno(file);
+    std::int64_t got = 0;
+    while (got < length) {
+        // One call reads at most about 2 GiB.
+        size_t ask = static_cast<size_t>(std::min<std::int64_t>(length - got, 1 << 30));
+        ssize_t n = pread(fd, into + got, ask, static_cast<off_t>(offset + got));
+        if (n > 0) {
+            got += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return -1;
+        }
+        break; // end of the file
+    }
+    return got;
+}
+
 int sysReopenStdinOnTerminal() {
     // freopen closes stdin when it fails: make sure first that it cannot.
     int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC);

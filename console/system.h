@@ -53,6 +53,12 @@ int sysClosePipe(FILE* pipe);
 // buffer either way.
 int sysReadAll(int fd, std::vector<char>& buffer);
 
+// Reads up to length bytes at offset of the open file, without moving its
+// position; several threads may read one file at once. Returns the bytes
+// read (fewer at the end of the file), or -1 with the error number in error.
+std::int64_t sysReadAt(std::FILE* file, std::int64_t offset, char* into, std::int64_t length,
+                       int& error);
+
 // Makes standard input the terminal (/dev/tty), after a redirected input
 // was read. Returns 1, or 0 when there is no terminal (stdin unchanged).
 int sysReopenStdinOnTerminal();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "date.h"
 #include "dir.h"
@@ -73,12 +74,16 @@ int BufferList::remove(FileBuffer* buffer) {
     return 1;
 }
 
-int indexOf(const BufferList& list, const CString& fullName) {
-    int n = list.count();
-    for (int i = 0; i < n; ++i)
-        if (list.at(i)->info->fullName == fullName)
+int BufferList::indexOf(const CString& fullName) const {
+    int i = 0;
+    for (Node* node = first; node != nullptr; node = node->next, ++i)
+        if (node->buffer->info->fullName == fullName)
             return i;
     return -1;
+}
+
+int indexOf(const BufferList& list, const CString& fullName) {
+    return list.indexOf(fullName);
 }
 
 int indexOf(const BufferList& list, const Dirent& entry) {
@@ -95,13 +100,27 @@ void loadFiles(const CString& argument, BufferList& list) {
         return;
     Directory listing(directory);
     listing.fill(pattern);
+    // A pattern may match thousands of files: their names are then looked
+    // up in a set of the names loaded, made in one walk of the list. (One
+    // name, as the shell hands over each file of its own expansion, is
+    // looked up in the list itself.)
+    std::unordered_set<std::string> loaded;
+    bool many = listing.size() > 1;
+    if (many)
+        list.forEach([&loaded](const FileBuffer& buffer) {
+            loaded.insert(static_cast<const char*>(buffer.info->fullName));
+        });
     for (int i = 0; i < listing.size(); ++i) {
         const Dirent& entry = listing[i];
         // Mode bits: 2 hidden, 4 system (devices, FIFOs, sockets), which
         // must never be opened for reading.
-        if (entry.isDirectory() || (entry.mode() & (2 | 4)) != 0 || isLoaded(list, entry))
+        if (entry.isDirectory() || (entry.mode() & (2 | 4)) != 0)
             continue;
-        FileInfo* info = new FileInfo(entry.dirName(), entry.name(), entry.fullName(), entry.size(),
+        CString fullName = entry.fullName();
+        if (many ? !loaded.insert(static_cast<const char*>(fullName)).second
+                 : list.indexOf(fullName) >= 0)
+            continue;
+        FileInfo* info = new FileInfo(entry.dirName(), entry.name(), fullName, entry.size(),
                                       entry.time(), entry.date(), 0);
         list.append(new FileBuffer(info));
     }

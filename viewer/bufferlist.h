@@ -33,6 +33,14 @@ public:
     // Unlinks and deletes buffer; 1 when it was in the list, else 0 (and the
     // list is unchanged).
     int remove(FileBuffer* buffer);
+    // Index of the first buffer with that full name, -1 when none; one walk
+    // of the list.
+    int indexOf(const CString& fullName) const;
+    // Calls visit(buffer) for every buffer, in order; one walk of the list.
+    template <class Visit> void forEach(Visit visit) const {
+        for (Node* node = first; node != nullptr; node = node->next)
+            visit(*node->buffer);
+    }
 
 private:
     struct Node {

@@ -166,12 +166,15 @@ int FileBuffer::boldUnderlineColor() const {
     return style ? styleHooks.field(*style, styleBoldUnderlineColor) : settings.boldUnderlineColor;
 }
 int FileBuffer::filtered() const {
-    return style && styleHooks.field(*style, styleFilterEnabled) &&
+    // Redirected standard input has no file to hand a filter (a style for
+    // every file, "*", applies to it too).
+    return style && !readsStdin() && styleHooks.field(*style, styleFilterEnabled) &&
            *styleHooks.externalFilter(*style);
 }
 
 void FileBuffer::unload(int release) {
-    if (!release || info->piped || !contents)
+    // Standard input cannot be read again, whatever `piped` was set to.
+    if (!release || info->piped || readsStdin() || !contents)
         return;
     lineCount = 0;
     delete[] lines;
@@ -199,9 +202,14 @@ void FileBuffer::load() {
         if (!openFilter(pipe))
             return;
         ok = readPipe(pipe, 1, readError);
-    } else if (info->piped && info->fullName.length() == 0) {
+    } else if (readsStdin()) {
         // Standard input. (A named file marked piped whose filter has been
         // switched off is read from the file below, never from the terminal.)
+        // It is read once: afterwards it is the terminal, and a read that
+        // failed (out of memory) leaves the buffer empty.
+        if (stdinRead)
+            return;
+        stdinRead = true;
         showMessage("Reading...");
         messageCountdown = 0;
         ok = readPipe(stdin, 0, readError);
@@ -243,7 +251,6 @@ int FileBuffer::readFile() {
         showSystemError(name, errno);
         return 0;
     }
-    std::setvbuf(f, nullptr, _IONBF, 0);
     showMessage("Reading...");
     messageCountdown = 0;
     if (beforeFileRead)
@@ -259,8 +266,9 @@ int FileBuffer::readFile() {
         showSystemError(name, ENOMEM);
         return 0;
     }
-    // A large file is read in pieces on several threads, each through its
-    // own stream: the time goes into faulting in the fresh pages, and that
+    // A large file is read in pieces on several threads, all from the one
+    // open file (so a file replaced or removed meanwhile is still read as it
+    // was opened): the time goes into faulting in the fresh pages, and that
     // spreads over the processors.
     struct Piece {
         int64_t from;
@@ -273,20 +281,8 @@ int FileBuffer::readFile() {
     for (int64_t k = 0; k < n; k++)
         pieces.push_back({size * k / n, size * (k + 1) / n - size * k / n});
     auto read = [&](Piece& piece) {
-        std::FILE* stream = &piece == &pieces[0] ? f : std::fopen(name, "rb");
-        if (stream && stream != f)
-            std::setvbuf(stream, nullptr, _IONBF, 0); // straight into the buffer
-        if (!stream || std::fseek(stream, static_cast<long>(piece.from), SEEK_SET) != 0) {
-            piece.error = errno;
-        } else {
-            size_t got =
-                std::fread(data + piece.from, 1, static_cast<size_t>(piece.length), stream);
-            piece.got = static_cast<int64_t>(got);
-            if (piece.got < piece.length && std::ferror(stream))
-                piece.error = errno;
-        }
-        if (stream && stream != f)
-            std::fclose(stream);
+        int64_t got = sysReadAt(f, piece.from, data + piece.from, piece.length, piece.error);
+        piece.got = got < 0 ? 0 : got;
     };
     forEachInParallel(pieces, read);
     std::fclose(f);

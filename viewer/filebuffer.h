@@ -97,8 +97,8 @@ public:
     // cannot be read again. Main thread, without the screen lock held (it
     // draws the top line and messages itself).
     void load();
-    // With release nonzero, contents present and not piped: frees contents
-    // and lines (lineCount 0). Otherwise nothing.
+    // With release nonzero, contents present, not piped and not standard
+    // input: frees contents and lines (lineCount 0). Otherwise nothing.
     void unload(int release);
     // Builds the line index over the contents (lineindex.cpp) (binary detection, CR, LF,
     // CR LF and NUL line ends, word break, layout and syntax start states).
@@ -139,11 +139,15 @@ public:
     int boldColor() const;
     int underlineColor() const;
     int boldUnderlineColor() const;
-    // The buffer's contents come through its style's external filter.
+    // The buffer's contents come through its style's external filter (never
+    // for standard input).
     int filtered() const;
 
 private:
     bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
+    bool stdinRead = false;        // standard input has been read (it is read once)
+    // The buffer of redirected standard input: the one without a file name.
+    bool readsStdin() const { return info->fullName.length() == 0; }
     int readFile();
     // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
     // read error keeps what came before it, and its number goes to

@@ -228,6 +228,11 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
     // The row is 80 columns wide (plus the longer offset on a wide enough screen).
     int width = std::min(std::max(80, n - 1), screenInfo.cols);
     videoPutText(1, row, width, row, cells);
+    // Nothing of the page drawn before may stay beside the row.
+    if (width < screenInfo.cols) {
+        videoGotoXY(width + 1, row);
+        videoClearEol();
+    }
 }
 
 namespace {

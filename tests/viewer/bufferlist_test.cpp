@@ -104,6 +104,10 @@ TEST(LoadFiles, TakesPlainFilesOnceAndSkipsDirectoriesAndDevices) {
     EXPECT_EQ(list.count(), 2);
     loadFiles(CString(dir.file("other.dat").c_str()), list);
     EXPECT_EQ(list.count(), 3);
+    loadFiles(CString(dir.file("one.txt").c_str()), list);
+    loadFiles(CString(dir.file("other.dat").c_str()), list);
+    loadFiles(CString(dir.file("*").c_str()), list);
+    EXPECT_EQ(list.count(), 3) << "a file named again, alone or by a pattern, is not added";
 }
 
 TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {

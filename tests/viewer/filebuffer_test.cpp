@@ -318,6 +318,42 @@ TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
     }
 }
 
+// An editor saves by writing a new file and renaming it over the old one,
+// or the file is deleted, while a large file is being read in pieces: every
+// piece comes from the file that was opened, never from its successor.
+TEST_F(FileBufferTest, FileReplacedOrRemovedDuringTheReadIsReadAsOpened) {
+    std::string old;
+    for (int i = 0; i < 200; i++)
+        old += "old line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        void (*change)(const FileInfo& info);
+    };
+    const Case cases[] = {
+        {"replaced",
+         [](const FileInfo& info) {
+             std::string path(info.fullName);
+             std::FILE* f = std::fopen((path + ".new").c_str(), "wb");
+             std::string text(4000, 'N');
+             std::fwrite(text.data(), 1, text.size(), f);
+             std::fclose(f);
+             fs::rename(path + ".new", path);
+         }},
+        {"removed", [](const FileInfo& info) { fs::remove(std::string(info.fullName)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parallelChunkBytes = 64; // many pieces, on several threads
+        std::string path = write("saved", old);
+        auto b = bufferOn(path, static_cast<int64_t>(old.size()));
+        beforeFileRead = c.change;
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        b->restoreLineEnds();
+        EXPECT_TRUE(std::string(b->contents, b->contentsSize) == old);
+    }
+}
+
 TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText) {
     struct Case {
         std::string path;
@@ -615,4 +651,22 @@ TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
     b->info->piped = 1;
     b->load();
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
+}
+
+// A style for every file ("*") also applies to redirected standard input,
+// which has no file that a filter could be given: the input itself is shown,
+// and switching the style's filter never throws it away.
+TEST_F(FilteredBufferTest, StandardInputIsReadItselfAndKeptWhateverTheStylesFilter) {
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    std::string path = write("stdin", "b\na\n");
+    ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
+    // What the filter key does to the buffers of the style.
+    b->info->piped = 0;
+    b->unload(1);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
 }

@@ -265,3 +265,24 @@ TEST_F(RenderTest, UnloadedBufferShowsEmptyInBothViews) {
             EXPECT_EQ(text(y), padded("")) << y;
     }
 }
+
+// On a screen wider than the 80 columns of a hexadecimal row, nothing of the
+// page drawn before (a text page of another buffer) stays beside the rows.
+TEST_F(RenderTest, HexRowsOnAWideScreenClearTheRestOfTheRow) {
+    const int wide = 120;
+    conOpenMemory(rows, wide);
+    screenInfo.cols = wide;
+    auto b = loaded(std::string(200, 'x') + "\n" + std::string(200, 'y') + "\n");
+    redraw(*b);
+    globalDisplayMode = 1;
+    redraw(*b);
+    for (int y = 2; y < rows; y++) {
+        unsigned char cells[2 * wide];
+        ASSERT_EQ(conGetText(1, y, wide, y, cells), 1);
+        for (int x = 80; x < wide; x++) {
+            SCOPED_TRACE(testing::Message() << "row " << y << " column " << x + 1);
+            EXPECT_EQ(cells[2 * x], ' ');
+            EXPECT_EQ(cells[2 * x + 1], normal);
+        }
+    }
+}
