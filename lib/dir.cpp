@@ -1,5 +1,7 @@
 #include "dir.h"
 
+#include <cstring>
+
 #include "path.h"
 #include "sys/sysclock.h"
 #include "sys/sysfs.h"
@@ -137,7 +139,28 @@ int Directory::fill(const char* pattern) {
         for (char& c : dir)
             if (c == sep[0])
                 c = '/';
-    if (dir.empty() || !sysReadDir(dir.c_str(), found))
+    // A name without wildcards that names an entry exactly is that entry:
+    // one status call instead of a listing (the shell hands over thousands
+    // of names one by one), and where names differ by case it is the file
+    // the user meant. Only a name that no entry has exactly is looked for in
+    // the listing, whose match ignores case.
+    if (pattern && *pattern && !std::strpbrk(pattern, "*?[/") && std::strcmp(pattern, ".") != 0 &&
+        std::strcmp(pattern, "..") != 0 && !dir.empty()) {
+        std::string full = dir.back() == '/' ? dir + pattern : dir + "/" + pattern;
+        SysFileStatus status;
+        if (sysFileStatus(full.c_str(), status)) {
+            _FDATE date;
+            _FTIME time;
+            fileDateTime(static_cast<long>(status.modified), date, time);
+            entries.SetDynamic(1);
+            entries[entries.Size()] = Dirent(this, pattern, date, time, status.size,
+                                             status.attributes, status.symbolicLink);
+            entries.SetDynamic(0);
+            return entries.Size();
+        }
+    }
+    auto matches = [&expression](const char* name) { return expression.match(name) != 0; };
+    if (dir.empty() || !sysReadDir(dir.c_str(), found, matches))
         return entries.Size();
 
     entries.SetDynamic(1);

@@ -116,7 +116,8 @@ bool sysRealPath(const char* path, std::string& resolved) {
     return true;
 }
 
-bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries) {
+bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries,
+                const std::function<bool(const char*)>& wanted) {
     if (sysShouldFail(SysCall::openDir))
         return false;
     DIR* d = opendir(dir);
@@ -131,6 +132,8 @@ bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries) {
             break;
         SysDirEntry entry;
         entry.name = e->d_name;
+        if (wanted && rank(entry.name) == 2 && !wanted(e->d_name))
+            continue;
         if (statAt(fd, e->d_name, entry.status))
             found.push_back(std::move(entry));
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,9 @@ bool sysFileStatus(const char* path, SysFileStatus& status);
 bool sysRealPath(const char* path, std::string& resolved);
 // Every entry of the directory, "." and ".." first, then the others sorted
 // by name in byte order. Entries that vanish while being read are left out;
-// a read error part way keeps the entries read before it.
-bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries);
+// a read error part way keeps the entries read before it. With `wanted`,
+// only the entries whose names it accepts (and "." and "..") are looked at
+// and kept, so a pattern over a large directory costs one status call per
+// match, not one per entry.
+bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries,
+                const std::function<bool(const char*)>& wanted = {});

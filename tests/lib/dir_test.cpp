@@ -122,6 +122,45 @@ TEST_F(DirTest, PatternsIgnoreCaseAndStopAtTheSeparatorOnly) {
     }
 }
 
+// A plain name is the entry of exactly that name when there is one (the
+// shell hands over its own expansion name by name); only a name that no
+// entry has exactly is matched without case against the listing.
+TEST_F(DirTest, PlainNamesPreferTheExactEntry) {
+    tree.file("A.txt");
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"a.txt", {"a.txt"}},
+        {"A.txt", {"A.txt"}},
+        {"A.TXT", {"A.txt", "a.txt"}},
+        {"b.txt", {"B.TXT"}},
+        {"name with blanks", {"name with blanks"}},
+        {"back\\slash", {"back\\slash"}},
+        {"missing", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Directory d(tree.root.c_str());
+        EXPECT_EQ(d.fill(c.pattern), static_cast<int>(c.found.size()));
+        EXPECT_EQ(names(d), c.found);
+    }
+    // The entry found by its name says what the listing would say of it.
+    Directory listed(tree.root.c_str()), named(tree.root.c_str());
+    listed.fill("*");
+    for (const char* name : {"sub", "broken", "linkdir", "fifo", "ro.txt", "a.txt"}) {
+        SCOPED_TRACE(name);
+        named.fill(name);
+        const Dirent* byName = entry(named, name);
+        const Dirent* inListing = entry(listed, name);
+        ASSERT_TRUE(byName && inListing);
+        EXPECT_EQ(byName->mode(), inListing->mode());
+        EXPECT_EQ(byName->size(), inListing->size());
+        EXPECT_EQ(byName->isSymbolicLink(), inListing->isSymbolicLink());
+        EXPECT_EQ(str(byName->fullName()), str(inListing->fullName()));
+    }
+}
+
 TEST_F(DirTest, SecondFillAppends) {
     Directory d(tree.root.c_str());
     EXPECT_EQ(d.fill("*.c"), 1);
