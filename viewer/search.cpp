@@ -66,13 +66,17 @@ const char* compileErrorText(int code) {
 // Only runs outside groups count (an interval after a group has no defined
 // meaning), and every operator, escape and "$" ends a run, which can only
 // make the run shorter than it might be, never wrong. Empty when nothing is
-// known.
+// known. A "\{" that opens the pattern (after its anchor) is an ordinary
+// "{": what follows it is read as usual, not passed over as the bounds of an
+// interval. Anywhere else there is an element before it, if only an ordinary
+// "*" or "{", so it is an interval.
 std::string requiredLiteral(const char* pattern) {
     const char* p = pattern;
     if (*p == '^' || *p == '~')
         p++;
     std::string best, run;
     int depth = 0;
+    const char* body = p;
     auto endRun = [&] {
         if (depth == 0 && run.size() > best.size())
             best = run;
@@ -107,7 +111,9 @@ std::string requiredLiteral(const char* pattern) {
                 depth++;
             else if (p[1] == ')' && depth > 0)
                 depth--;
-            if (p[1] == '{') {
+            if (p[1] == '{' && p == body) {
+                p += 2;
+            } else if (p[1] == '{') {
                 p += 2;
                 while (*p && !(p[0] == '\\' && p[1] == '}'))
                     p++;

@@ -172,6 +172,32 @@ TEST_F(Search, ForwardSearchAgreesWithALineByLineSearch) {
     }
 }
 
+// "\{" opening an expression is an ordinary "{", and what follows it is
+// read as usual: the scan must not take it for the bounds of an interval and
+// look for a text that a match does not hold.
+TEST_F(Search, ForwardSearchAfterALeadingOrdinaryBrace) {
+    struct Case {
+        const char* pattern;
+        bool ignoreCase;
+        int64_t line, column, length;
+    } cases[] = {
+        {"\\{[x\\}]ab", false, 2, 1, 4},
+        {"^\\{[x\\}]ab", false, 3, 0, 4},
+        {"\\{[^\\}]*\\}end", true, 4, 0, 7},
+        {"*\\{2\\}z", false, 5, 0, 3}, // an ordinary "*" twice, then "z"
+    };
+    FileBuffer& b = load("x\n{x}a\n {}ab\n{xab\n{ab}END\n**z\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        LineMatcher matcher(c.pattern, c.ignoreCase, true);
+        ASSERT_TRUE(matcher.valid());
+        int64_t column = 0, length = 0;
+        EXPECT_EQ(searchLines(b, matcher, 0, true, column, length), c.line);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(length, c.length);
+    }
+}
+
 TEST_F(Search, MovingTheTextViewToAMatch) {
     // Line 0 holds tabs (width 3): bytes 0, 1 are tabs, so byte 2 is at
     // column 6.
