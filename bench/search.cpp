@@ -4,7 +4,9 @@
 // through the same code the search keys use, in MB/s; beside them grep -c
 // for the same word and for the same expression, timed in the same run (and
 // grep -ic, which ignores case as a Find does). A second expression with no
-// literal start shows the search that asks the matcher line by line.
+// literal start is still scanned for the run "EBRA" that every match holds;
+// a third, of brackets only, holds no such run and shows the search that
+// asks the matcher line by line.
 //
 // Usage: bench_search [directory for the files] [sizes in MB ...]
 // (default: the system's temporary directory, 100 and 1024). Nothing is
@@ -28,8 +30,10 @@ namespace {
 
 const char plainWord[] = "QUOKKA";
 const char expression[] = "ZEBRA.*FINCH";
-// The same without a literal start: every line goes to the matcher.
+// The same without a literal start, and with no literal run at all: only
+// the last goes to the matcher line by line.
 const char bracketed[] = "[Z]EBRA.*FINCH";
+const char noLiteral[] = "[Z][E][B][R][A].*[F][I][N][C][H]";
 
 // Lines of 60 to 100 characters of words; the one line holding both the
 // word and the expression's match lies 99% of the way through.
@@ -140,9 +144,11 @@ int main(int argc, char** argv) {
         viewerSearch(buffer, "regexp (Scan)", expression, false, true, mb);
         viewerSearch(buffer, "regexp (Find)", expression, true, true, mb);
         viewerSearch(buffer, "regexp [Z] (Scan)", bracketed, false, true, mb);
+        viewerSearch(buffer, "regexp [..] (Scan)", noLiteral, false, true, mb);
         grepSearch(path, plainWord, plainWord, mb);
         grepSearch(path, "'ZEBRA.*FINCH'", expression, mb);
         grepSearch(path, "'[Z]EBRA.*FINCH'", bracketed, mb);
+        grepSearch(path, "'[Z][E]..[H]'", noLiteral, mb);
         // The same ignoring case, beside the Find lines.
         grepSearch(path, plainWord, plainWord, mb, "-ic");
         grepSearch(path, "'ZEBRA.*FINCH'", expression, mb, "-ic");
