@@ -6,7 +6,8 @@
 // grep -ic, which ignores case as a Find does). A second expression with no
 // literal start is still scanned for the run "EBRA" that every match holds;
 // a third, of brackets only, holds no such run and shows the search that
-// asks the matcher line by line.
+// asks the matcher line by line. Last, one line of 1 MB that an expression
+// does not match.
 //
 // Usage: bench_search [directory for the files] [sizes in MB ...]
 // (default: the system's temporary directory, 100 and 1024). Nothing is
@@ -152,6 +153,28 @@ int main(int argc, char** argv) {
         // The same ignoring case, beside the Find lines.
         grepSearch(path, plainWord, plainWord, mb, "-ic");
         grepSearch(path, "'ZEBRA.*FINCH'", expression, mb, "-ic");
+        buffer.unload(1);
+        fs::remove(path);
+    }
+    // One long line without a match: the expression itself would try each of
+    // its starts to the line's end.
+    {
+        std::string path = (dir / "vis_bench_search_long.txt").string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            std::perror(path.c_str());
+            return 1;
+        }
+        std::string line(1024 * 1024, 'x');
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fputs("\n", f);
+        std::fclose(f);
+        FileBuffer buffer(new FileInfo(dir.c_str(), "vis_bench_search_long.txt", path.c_str(),
+                                       static_cast<int64_t>(line.size() + 1), Time(), Date(), 0));
+        buffer.load();
+        std::printf("one line of 1 MB\n");
+        viewerSearch(buffer, "regexp x.*Q (Scan)", "x.*Q", false, true, 1);
+        viewerSearch(buffer, "regexp x.*Q (Find)", "x.*Q", true, true, 1);
         buffer.unload(1);
         fs::remove(path);
     }
