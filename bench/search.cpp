@@ -4,7 +4,10 @@
 // through the same code the search keys use, in MB/s; beside them grep -c
 // for the same word and for the same expression, timed in the same run (and
 // grep -ic, which ignores case as a Find does). A second expression with no
-// literal start shows the search that asks the matcher line by line.
+// literal start is still scanned for the run "EBRA" that every match holds;
+// a third, of brackets only, holds no such run and shows the search that
+// asks the matcher line by line. Last, one line of 1 MB that an expression
+// does not match.
 //
 // Usage: bench_search [directory for the files] [sizes in MB ...]
 // (default: the system's temporary directory, 100 and 1024). Nothing is
@@ -28,8 +31,10 @@ namespace {
 
 const char plainWord[] = "QUOKKA";
 const char expression[] = "ZEBRA.*FINCH";
-// The same without a literal start: every line goes to the matcher.
+// The same without a literal start, and with no literal run at all: only
+// the last goes to the matcher line by line.
 const char bracketed[] = "[Z]EBRA.*FINCH";
+const char noLiteral[] = "[Z][E][B][R][A].*[F][I][N][C][H]";
 
 // Lines of 60 to 100 characters of words; the one line holding both the
 // word and the expression's match lies 99% of the way through.
@@ -140,12 +145,36 @@ int main(int argc, char** argv) {
         viewerSearch(buffer, "regexp (Scan)", expression, false, true, mb);
         viewerSearch(buffer, "regexp (Find)", expression, true, true, mb);
         viewerSearch(buffer, "regexp [Z] (Scan)", bracketed, false, true, mb);
+        viewerSearch(buffer, "regexp [..] (Scan)", noLiteral, false, true, mb);
         grepSearch(path, plainWord, plainWord, mb);
         grepSearch(path, "'ZEBRA.*FINCH'", expression, mb);
         grepSearch(path, "'[Z]EBRA.*FINCH'", bracketed, mb);
+        grepSearch(path, "'[Z][E]..[H]'", noLiteral, mb);
         // The same ignoring case, beside the Find lines.
         grepSearch(path, plainWord, plainWord, mb, "-ic");
         grepSearch(path, "'ZEBRA.*FINCH'", expression, mb, "-ic");
+        buffer.unload(1);
+        fs::remove(path);
+    }
+    // One long line without a match: the expression itself would try each of
+    // its starts to the line's end.
+    {
+        std::string path = (dir / "vis_bench_search_long.txt").string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            std::perror(path.c_str());
+            return 1;
+        }
+        std::string line(1024 * 1024, 'x');
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fputs("\n", f);
+        std::fclose(f);
+        FileBuffer buffer(new FileInfo(dir.c_str(), "vis_bench_search_long.txt", path.c_str(),
+                                       static_cast<int64_t>(line.size() + 1), Time(), Date(), 0));
+        buffer.load();
+        std::printf("one line of 1 MB\n");
+        viewerSearch(buffer, "regexp x.*Q (Scan)", "x.*Q", false, true, 1);
+        viewerSearch(buffer, "regexp x.*Q (Find)", "x.*Q", true, true, 1);
         buffer.unload(1);
         fs::remove(path);
     }

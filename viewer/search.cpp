@@ -60,22 +60,28 @@ const char* compileErrorText(int code) {
     }
 }
 
-// The longest run of ordinary characters that every match of a regular
-// expression contains: the syntax has no alternatives, so every element
-// outside a group is needed, except one that a "*" or an interval follows.
+// The runs of ordinary characters that every match of a regular expression
+// contains, in the order in which a match holds them: the syntax has no
+// alternatives, so every element outside a group is needed, except one that
+// a "*" or an interval follows.
 // Only runs outside groups count (an interval after a group has no defined
 // meaning), and every operator, escape and "$" ends a run, which can only
-// make the run shorter than it might be, never wrong. Empty when nothing is
-// known.
-std::string requiredLiteral(const char* pattern) {
+// make the run shorter than it might be, never wrong. None when nothing is
+// known. A "\{" that opens the pattern (after its anchor) is an ordinary
+// "{": what follows it is read as usual, not passed over as the bounds of an
+// interval. Anywhere else there is an element before it, if only an ordinary
+// "*" or "{", so it is an interval.
+std::vector<std::string> requiredRuns(const char* pattern) {
     const char* p = pattern;
     if (*p == '^' || *p == '~')
         p++;
-    std::string best, run;
+    std::vector<std::string> runs;
+    std::string run;
     int depth = 0;
+    const char* body = p;
     auto endRun = [&] {
-        if (depth == 0 && run.size() > best.size())
-            best = run;
+        if (depth == 0 && !run.empty())
+            runs.push_back(run);
         run.clear();
     };
     while (*p && *p != '\n') {
@@ -107,7 +113,9 @@ std::string requiredLiteral(const char* pattern) {
                 depth++;
             else if (p[1] == ')' && depth > 0)
                 depth--;
-            if (p[1] == '{') {
+            if (p[1] == '{' && p == body) {
+                p += 2;
+            } else if (p[1] == '{') {
                 p += 2;
                 while (*p && !(p[0] == '\\' && p[1] == '}'))
                     p++;
@@ -123,7 +131,7 @@ std::string requiredLiteral(const char* pattern) {
         }
     }
     endRun();
-    return best;
+    return runs;
 }
 
 bool hexView(const FileBuffer& buffer) {
@@ -204,11 +212,15 @@ int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& 
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
       patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
-    needle = regular ? requiredLiteral(text) : std::string(text);
-    if (ignoreCase)
-        needle = static_cast<const char*>(upperCased(needle.c_str()));
-    if (!regular)
+    if (!regular) {
+        needle = ignoreCase ? static_cast<const char*>(upperCased(text)) : text;
         return;
+    }
+    for (const std::string& run : requiredRuns(text)) {
+        runs.push_back(ignoreCase ? static_cast<const char*>(upperCased(run.c_str())) : run);
+        if (run.size() > needle.size())
+            needle = runs.back();
+    }
     // Folding the pattern here and each line below is what RegExp does for
     // an ignore-case expression, but its own copy of a long line would be a
     // fresh allocation per line.
@@ -218,8 +230,21 @@ LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpressi
     else
         expression = RegExp(text, 0);
     errorCode = RegExp::re_error;
-    if (errorCode)
+    if (errorCode) {
         needle.clear();
+        runs.clear();
+    }
+}
+
+bool LineMatcher::holdsRuns(const char* text, size_t length) const {
+    const char* end = text + length;
+    for (const std::string& run : runs) {
+        const void* hit = memmem(text, static_cast<size_t>(end - text), run.data(), run.size());
+        if (!hit)
+            return false;
+        text = static_cast<const char*>(hit) + run.size();
+    }
+    return true;
 }
 
 CString LineMatcher::error() const {
@@ -235,8 +260,8 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
     if (errorCode)
         return nullptr;
     const char* subject = text;
+    const size_t n = ignoreCase || !runs.empty() ? std::strlen(text) : 0;
     if (ignoreCase) {
-        const size_t n = std::strlen(text);
         if (folded.size() < n + 1)
             folded.resize(std::max(n + 1, 2 * folded.size()));
         char* out = folded.data();
@@ -248,6 +273,12 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
         out[n] = 0;
         subject = out;
     }
+    // The matcher tries every start and gives back one character at a time,
+    // which on a long line that holds no match can take its length squared;
+    // a line without the expression's literal runs, in their order, cannot
+    // match at all.
+    if (!runs.empty() && !holdsRuns(subject, n))
+        return nullptr;
     if (!expression.match(subject))
         return nullptr;
     length = expression.MatchLen();

@@ -71,6 +71,10 @@ private:
     // A text every match contains (upper-cased when case is ignored); empty
     // when nothing is known.
     std::string needle;
+    // Of an expression: the literal runs that every match holds, in their
+    // order (the needle is the longest); upper-cased when case is ignored.
+    std::vector<std::string> runs;
+    bool holdsRuns(const char* text, size_t length) const;
     SearchExpression plain;
     RegExp expression;
     std::vector<char> folded; // the upper-cased line, reused

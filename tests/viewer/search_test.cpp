@@ -172,6 +172,62 @@ TEST_F(Search, ForwardSearchAgreesWithALineByLineSearch) {
     }
 }
 
+// "\{" opening an expression is an ordinary "{", and what follows it is
+// read as usual: the scan must not take it for the bounds of an interval and
+// look for a text that a match does not hold.
+TEST_F(Search, ForwardSearchAfterALeadingOrdinaryBrace) {
+    struct Case {
+        const char* pattern;
+        bool ignoreCase;
+        int64_t line, column, length;
+    } cases[] = {
+        {"\\{[x\\}]ab", false, 2, 1, 4},
+        {"^\\{[x\\}]ab", false, 3, 0, 4},
+        {"\\{[^\\}]*\\}end", true, 4, 0, 7},
+        {"*\\{2\\}z", false, 5, 0, 3}, // an ordinary "*" twice, then "z"
+    };
+    FileBuffer& b = load("x\n{x}a\n {}ab\n{xab\n{ab}END\n**z\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        LineMatcher matcher(c.pattern, c.ignoreCase, true);
+        ASSERT_TRUE(matcher.valid());
+        int64_t column = 0, length = 0;
+        EXPECT_EQ(searchLines(b, matcher, 0, true, column, length), c.line);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(length, c.length);
+    }
+}
+
+// A line is given to the expression only when it holds the expression's
+// literal runs in their order; lines that hold them out of order, or only
+// some, or in another case, must still be judged as the expression judges
+// them, in both directions.
+TEST_F(Search, ExpressionsAskOnlyLinesWithTheirLiteralRunsInOrder) {
+    FileBuffer& b = load("FINCH then ZEBRA\nZEBRA only\na ZEBRA and a FINCH\nzebra, finch\n"
+                         "ZEBRAFINCH\nFINCH\n");
+    const char* patterns[] = {"ZEBRA.*FINCH",        "^FINCH.*ZEBRA$", "Z[E]BRA \\(and\\) a F",
+                              "A\\{0\\}ZEBRA*FINCH", "BRA.*CH$",       "a.*a.*a"};
+    for (const char* pattern : patterns) {
+        for (bool ignoreCase : {false, true}) {
+            for (bool forward : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << pattern << " ignoreCase " << ignoreCase << " forward " << forward);
+                RegExp expression(pattern, ignoreCase);
+                int64_t expected = -1;
+                for (int64_t k = 0; k < b.lineCount && expected < 0; k++) {
+                    int64_t i = forward ? k : b.lineCount - 1 - k;
+                    if (expression.match(b.lines[i].text))
+                        expected = i;
+                }
+                LineMatcher matcher(pattern, ignoreCase, true);
+                int64_t column = 0, length = 0;
+                int64_t first = forward ? 0 : b.lineCount - 1;
+                EXPECT_EQ(searchLines(b, matcher, first, forward, column, length), expected);
+            }
+        }
+    }
+}
+
 TEST_F(Search, MovingTheTextViewToAMatch) {
     // Line 0 holds tabs (width 3): bytes 0, 1 are tabs, so byte 2 is at
     // column 6.
