@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "console.h"
@@ -222,6 +224,50 @@ TEST_F(Scanner, QuietRunStopsWhereTheAnalysisOrThePassMustLook) {
         EXPECT_EQ(syntaxQuietRun(a, c.text + c.steps - 1), c.run);
         EXPECT_EQ(a.nonBlankCount, c.nonBlank);
     }
+}
+
+// A line longer than 2 GiB (a huge file without line ends): the quiet runs
+// must stay positive and add up to the whole line. The line is one 2 MiB
+// block of ordinary text mapped again and again, so it takes no real memory.
+TEST_F(Scanner, QuietRunsOverALineLongerThan2GiB) {
+    const size_t block = 2u << 20;
+    const size_t blocks = 1025; // 2 GiB + 2 MiB
+    const size_t length = block * blocks;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    int fd = memfd_create("vis_long_line", 0);
+    if (fd < 0)
+        GTEST_SKIP() << "no memfd";
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(block)), 0);
+    void* filled = mmap(nullptr, block, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(filled, MAP_FAILED);
+    std::memset(filled, 'a', block);
+    munmap(filled, block);
+    // The whole line and one page for the final NUL.
+    char* text = static_cast<char*>(mmap(nullptr, length + page, PROT_READ,
+                                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    if (text == MAP_FAILED) {
+        close(fd);
+        GTEST_SKIP() << "no room for a 2 GiB mapping";
+    }
+    for (size_t k = 0; k < blocks; ++k)
+        ASSERT_NE(mmap(text + k * block, block, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0),
+                  MAP_FAILED);
+    close(fd);
+
+    SyntaxAnalysis a;
+    beginSyntaxAnalysis(a, *style);
+    int state = linePlain;
+    long long at = 0;
+    while (at < static_cast<long long>(length)) {
+        syntaxStep(a, text + at, state);
+        const int run = syntaxQuietRun(a, text + at);
+        ASSERT_GE(run, 0) << "at " << at;
+        at += 1 + run;
+    }
+    EXPECT_EQ(at, static_cast<long long>(length)); // stopped at the NUL, not past it
+    EXPECT_GT(a.nonBlankCount, 0);
+    EXPECT_EQ(syntaxLineEnd(a, 'a', linePlain), linePlain);
+    munmap(text, length + page);
 }
 
 TEST_F(Scanner, ActiveOnlyWithReservedWords) {
