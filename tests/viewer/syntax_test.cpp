@@ -548,6 +548,71 @@ TEST_F(ShippedFilters, SemicolonIsACommentInIniFilesOnly) {
     }
 }
 
+// Each language style colours its own vocabulary: the word given gets the
+// colour given, every one of its characters.
+TEST_F(ShippedFilters, LanguageStylesColourTheirVocabulary) {
+    const struct {
+        const char* file;
+        const char* line;
+        const char* word;
+        int Style::*colour;
+    } cases[] = {
+        {"a.c", "static int n = sizeof(long);", "sizeof", &Style::reservedColor},
+        {"a.h", "#ifndef A_H", "#ifndef A_H", &Style::preprocessorColor},
+        {"a.cpp", "template <typename T> constexpr auto f();", "constexpr", &Style::reservedColor},
+        {"a.cc", "x = y; // note", "// note", &Style::commentColor},
+        {"A.java", "public final class A extends B {", "extends", &Style::reservedColor},
+        {"a.ts", "export async function f(): Promise<void> {", "async", &Style::reservedColor},
+        {"a.js", "const s = `tpl`;", "`tpl`", &Style::stringColor},
+        {"a.py", "    def f(self): return None  # x", "None", &Style::reservedColor},
+        {"a.py", "x = 1  # note", "# note", &Style::commentColor},
+        {"a.sh", "shopt -s nullglob", "shopt", &Style::reservedColor},
+        {"a.sh", "pushd \"$dir\" >/dev/null", "pushd", &Style::reservedColor},
+        {"a.sh", "if [ -n \"$x\" ]; then", "then", &Style::reservedColor},
+        {"a.rs", "pub fn f(b: Box<dyn Error>) {", "dyn", &Style::reservedColor},
+        {"a.go", "func main() { defer close(ch) }", "defer", &Style::reservedColor},
+        {"a.pas", "procedure Foo; { note }", "{ note }", &Style::commentColor},
+        {"a.pas", "procedure Foo;", "procedure", &Style::reservedColor},
+        {"a.sql", "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW", "BEFORE",
+         &Style::reservedColor},
+        {"a.sql", "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW", "EACH",
+         &Style::reservedColor},
+        {"a.sql", "alter table a rename to b; -- why", "rename", &Style::reservedColor},
+        {"a.sql", "alter table a rename to b; -- why", "-- why", &Style::commentColor},
+        {"a.mk", ".PHONY: all", ".PHONY", &Style::reservedColor},
+        {"a.mk", "ifeq ($(CC),gcc)", "ifeq", &Style::reservedColor},
+        {"a.cmake", "FetchContent_MakeAvailable(googletest)", "FetchContent_MakeAvailable",
+         &Style::reservedColor},
+        {"a.cmake", "ADD_EXECUTABLE(vis main.cpp) # x", "ADD_EXECUTABLE", &Style::reservedColor},
+        {"a.ini", "[section]", "[section]", &Style::preprocessorColor},
+        {"a.conf", "enabled = yes", "yes", &Style::reservedColor},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+        Style* s = findStyleForFile(c.file);
+        ASSERT_TRUE(syntaxActive(s));
+        const std::string line = c.line;
+        const size_t at = line.find(c.word);
+        ASSERT_NE(at, std::string::npos);
+        std::vector<int> colours;
+        int inComment = 0, inPreprocessor = 0;
+        // The line's start state, as the analysis records it.
+        int state = linePlain;
+        SyntaxAnalysis a;
+        beginSyntaxAnalysis(a, *s);
+        for (size_t i = 0; i <= line.size(); ++i)
+            syntaxStep(a, line.c_str() + i, state);
+        colorLine(*s, line.c_str(), state, 7, inComment, inPreprocessor,
+                  [&](long long, char, int colour) {
+                      colours.push_back(colour);
+                      return 1;
+                  });
+        ASSERT_EQ(colours.size(), line.size());
+        for (size_t i = at; i < at + std::strlen(c.word); ++i)
+            EXPECT_EQ(colours[i], s->*c.colour) << "at " << i;
+    }
+}
+
 // A compressed manual page is formatted; other compressed text, also under a
 // name like a page's (a rotated log), comes out as it is.
 TEST_F(ShippedFilters, CompressedManualPageIsFormatted) {
