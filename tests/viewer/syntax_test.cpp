@@ -569,6 +569,8 @@ TEST_F(ShippedFilters, LanguageStylesColourTheirVocabulary) {
         {"a.sh", "shopt -s nullglob", "shopt", &Style::reservedColor},
         {"a.sh", "pushd \"$dir\" >/dev/null", "pushd", &Style::reservedColor},
         {"a.sh", "if [ -n \"$x\" ]; then", "then", &Style::reservedColor},
+        {"a.sh", "while test $# -gt 0; do", "do", &Style::reservedColor},
+        {"a.sh", "case $# in # count", "# count", &Style::commentColor},
         {"a.rs", "pub fn f(b: Box<dyn Error>) {", "dyn", &Style::reservedColor},
         {"a.go", "func main() { defer close(ch) }", "defer", &Style::reservedColor},
         {"a.pas", "procedure Foo; { note }", "{ note }", &Style::commentColor},
