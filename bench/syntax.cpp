@@ -4,7 +4,8 @@
 //     pass) with the syntax analysis, against the same index of the same
 //     contents without a style (the plain pass, which may use several
 //     threads, and the same pass on one thread, as the analysis runs);
-//   - the colouring of screen lines.
+//   - the colouring of screen lines;
+//   - the reading of a style file with a long list of reserved words.
 //
 // usage: bench_syntax [vis.set [MB]]   defaults: the shipped data/vis.set, 100 MB
 #include "syntax.h"
@@ -121,6 +122,21 @@ int main(int argc, char** argv) {
     const double t = seconds(start);
     std::printf("  colouring              100000 lines (%lld bytes) in %.3f s (%.1f us a line)\n",
                 cells, t, t * 1e6 / 100000);
+
+    // Reading a style file with a long word list (start-up time).
+    {
+        std::string words = "Style Words (.words) {\nRESERVED\n";
+        const int count = 200000;
+        for (int i = 0; i < count; ++i)
+            words += "=> word" + std::to_string(i) + "\n";
+        words += "}\n";
+        start = std::chrono::steady_clock::now();
+        const int ok = parseStyles(words.data(), static_cast<long long>(words.size()), "words.set",
+                                   StyleDefaults(), error);
+        const double read = seconds(start);
+        std::printf("  style file             %d reserved words read in %.3f s%s\n", count, read,
+                    ok ? "" : " (error)");
+    }
     buffer.unload(1);
     std::filesystem::remove(p);
     return 0;

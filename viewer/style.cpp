@@ -518,8 +518,11 @@ private:
             return 1;
         switch (e) {
         case elReserved:
+            // Room in multiples of 64 entries, doubled when full: a fixed
+            // step would copy the whole array again every 64 words, which
+            // is quadratic for a long word list.
             if (s.reserved.size() == s.reserved.capacity())
-                s.reserved.reserve(s.reserved.size() + 64);
+                s.reserved.reserve(s.reserved.size() + std::max<size_t>(64, s.reserved.size()));
             s.reserved.push_back(value);
             break;
         case elOpenComment:

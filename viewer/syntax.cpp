@@ -45,6 +45,8 @@ int firstPrefix(const std::vector<CString>& list, const char* p, bool exact) {
 // quote, which only makes a quiet run stop early); white marks white space.
 enum { startsNormal = 1, startsClose = 2, startsLine = 4, startsString = 8, white = 16 };
 
+constexpr int maxQuietRun = 1 << 30;
+
 void markFirst(SyntaxAnalysis& a, const char* text, unsigned char bit, bool bothCases) {
     const unsigned char c = static_cast<unsigned char>(text[0]);
     if (c == 0)
@@ -233,9 +235,11 @@ int syntaxQuietRun(SyntaxAnalysis& a, const char* p) {
     case SyntaxAnalysis::singleLineComment:
         break;
     }
+    // A run ends after 1 GiB at the latest, so that its length fits an int
+    // on a line of any length; the pass then looks at one byte and goes on.
     const unsigned char* q = reinterpret_cast<const unsigned char*>(p) + 1;
     int run = 0, blanks = 0;
-    for (unsigned char bits; !((bits = a.starts[q[run]]) & stop); ++run)
+    for (unsigned char bits; run < maxQuietRun && !((bits = a.starts[q[run]]) & stop); ++run)
         blanks += (bits & white) != 0;
     a.nonBlankCount += run - blanks;
     return run;

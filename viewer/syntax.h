@@ -77,8 +77,8 @@ struct SyntaxAnalysis {
     const Style* style = nullptr;
     State syntaxState = normal;
     char stringQuote = 0;
-    int nonBlankCount = 0;
-    int skip = 0; // following bytes that belong to a token already seen
+    long long nonBlankCount = 0; // only 0 or not matters; a line may pass 2 GiB
+    int skip = 0;                // following bytes that belong to a token already seen
     // Bytes that can start something in the normal state (bit 0) or close a
     // comment (bit 1), and bytes that the line-index pass must see itself
     // (bit 2: NUL, LF, CR and the layout switches): lets syntaxStep and
@@ -100,7 +100,8 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState);
 // string, one that cannot close a multi-line comment, anything in a
 // single-line comment) and none of them is a NUL, LF, CR or layout switch
 // (2 or 19, also with bit 7 set). They count as seen; returns how many there
-// are, which the line-index pass may then skip: for it they hold nothing.
+// are (at most 1 GiB a call), which the line-index pass may then skip: for
+// it they hold nothing.
 int syntaxQuietRun(SyntaxAnalysis& a, const char* p);
 // At a line end, when a next line exists: lastChar is the byte before the
 // terminator (0 for an empty line), layoutState the next line's layout state

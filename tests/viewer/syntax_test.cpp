@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "console.h"
@@ -222,6 +224,50 @@ TEST_F(Scanner, QuietRunStopsWhereTheAnalysisOrThePassMustLook) {
         EXPECT_EQ(syntaxQuietRun(a, c.text + c.steps - 1), c.run);
         EXPECT_EQ(a.nonBlankCount, c.nonBlank);
     }
+}
+
+// A line longer than 2 GiB (a huge file without line ends): the quiet runs
+// must stay positive and add up to the whole line. The line is one 2 MiB
+// block of ordinary text mapped again and again, so it takes no real memory.
+TEST_F(Scanner, QuietRunsOverALineLongerThan2GiB) {
+    const size_t block = 2u << 20;
+    const size_t blocks = 1025; // 2 GiB + 2 MiB
+    const size_t length = block * blocks;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    int fd = memfd_create("vis_long_line", 0);
+    if (fd < 0)
+        GTEST_SKIP() << "no memfd";
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(block)), 0);
+    void* filled = mmap(nullptr, block, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(filled, MAP_FAILED);
+    std::memset(filled, 'a', block);
+    munmap(filled, block);
+    // The whole line and one page for the final NUL.
+    char* text = static_cast<char*>(mmap(nullptr, length + page, PROT_READ,
+                                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    if (text == MAP_FAILED) {
+        close(fd);
+        GTEST_SKIP() << "no room for a 2 GiB mapping";
+    }
+    for (size_t k = 0; k < blocks; ++k)
+        ASSERT_NE(mmap(text + k * block, block, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0),
+                  MAP_FAILED);
+    close(fd);
+
+    SyntaxAnalysis a;
+    beginSyntaxAnalysis(a, *style);
+    int state = linePlain;
+    long long at = 0;
+    while (at < static_cast<long long>(length)) {
+        syntaxStep(a, text + at, state);
+        const int run = syntaxQuietRun(a, text + at);
+        ASSERT_GE(run, 0) << "at " << at;
+        at += 1 + run;
+    }
+    EXPECT_EQ(at, static_cast<long long>(length)); // stopped at the NUL, not past it
+    EXPECT_GT(a.nonBlankCount, 0);
+    EXPECT_EQ(syntaxLineEnd(a, 'a', linePlain), linePlain);
+    munmap(text, length + page);
 }
 
 TEST_F(Scanner, ActiveOnlyWithReservedWords) {
@@ -499,6 +545,73 @@ TEST_F(ShippedFilters, SemicolonIsACommentInIniFilesOnly) {
                   });
         ASSERT_EQ(colours.size(), line.size());
         EXPECT_EQ(colours.back() == s->commentColor, c.comment);
+    }
+}
+
+// Each language style colours its own vocabulary: the word given gets the
+// colour given, every one of its characters.
+TEST_F(ShippedFilters, LanguageStylesColourTheirVocabulary) {
+    const struct {
+        const char* file;
+        const char* line;
+        const char* word;
+        int Style::*colour;
+    } cases[] = {
+        {"a.c", "static int n = sizeof(long);", "sizeof", &Style::reservedColor},
+        {"a.h", "#ifndef A_H", "#ifndef A_H", &Style::preprocessorColor},
+        {"a.cpp", "template <typename T> constexpr auto f();", "constexpr", &Style::reservedColor},
+        {"a.cc", "x = y; // note", "// note", &Style::commentColor},
+        {"A.java", "public final class A extends B {", "extends", &Style::reservedColor},
+        {"a.ts", "export async function f(): Promise<void> {", "async", &Style::reservedColor},
+        {"a.js", "const s = `tpl`;", "`tpl`", &Style::stringColor},
+        {"a.py", "    def f(self): return None  # x", "None", &Style::reservedColor},
+        {"a.py", "x = 1  # note", "# note", &Style::commentColor},
+        {"a.sh", "shopt -s nullglob", "shopt", &Style::reservedColor},
+        {"a.sh", "pushd \"$dir\" >/dev/null", "pushd", &Style::reservedColor},
+        {"a.sh", "if [ -n \"$x\" ]; then", "then", &Style::reservedColor},
+        {"a.sh", "while test $# -gt 0; do", "do", &Style::reservedColor},
+        {"a.sh", "case $# in # count", "# count", &Style::commentColor},
+        {"a.rs", "pub fn f(b: Box<dyn Error>) {", "dyn", &Style::reservedColor},
+        {"a.go", "func main() { defer close(ch) }", "defer", &Style::reservedColor},
+        {"a.pas", "procedure Foo; { note }", "{ note }", &Style::commentColor},
+        {"a.pas", "procedure Foo;", "procedure", &Style::reservedColor},
+        {"a.sql", "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW", "BEFORE",
+         &Style::reservedColor},
+        {"a.sql", "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW", "EACH",
+         &Style::reservedColor},
+        {"a.sql", "alter table a rename to b; -- why", "rename", &Style::reservedColor},
+        {"a.sql", "alter table a rename to b; -- why", "-- why", &Style::commentColor},
+        {"a.mk", ".PHONY: all", ".PHONY", &Style::reservedColor},
+        {"a.mk", "ifeq ($(CC),gcc)", "ifeq", &Style::reservedColor},
+        {"a.cmake", "FetchContent_MakeAvailable(googletest)", "FetchContent_MakeAvailable",
+         &Style::reservedColor},
+        {"a.cmake", "ADD_EXECUTABLE(vis main.cpp) # x", "ADD_EXECUTABLE", &Style::reservedColor},
+        {"a.ini", "[section]", "[section]", &Style::preprocessorColor},
+        {"a.conf", "enabled = yes", "yes", &Style::reservedColor},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+        Style* s = findStyleForFile(c.file);
+        ASSERT_TRUE(syntaxActive(s));
+        const std::string line = c.line;
+        const size_t at = line.find(c.word);
+        ASSERT_NE(at, std::string::npos);
+        std::vector<int> colours;
+        int inComment = 0, inPreprocessor = 0;
+        // The line's start state, as the analysis records it.
+        int state = linePlain;
+        SyntaxAnalysis a;
+        beginSyntaxAnalysis(a, *s);
+        for (size_t i = 0; i <= line.size(); ++i)
+            syntaxStep(a, line.c_str() + i, state);
+        colorLine(*s, line.c_str(), state, 7, inComment, inPreprocessor,
+                  [&](long long, char, int colour) {
+                      colours.push_back(colour);
+                      return 1;
+                  });
+        ASSERT_EQ(colours.size(), line.size());
+        for (size_t i = at; i < at + std::strlen(c.word); ++i)
+            EXPECT_EQ(colours[i], s->*c.colour) << "at " << i;
     }
 }
 
