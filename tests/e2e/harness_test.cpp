@@ -150,7 +150,9 @@ TEST(PtyHarness, ALoneEscBeforeAnotherKeyStaysAnEsc) {
     ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
     t.sendKeys("Esc a Esc Esc b");
     ASSERT_TRUE(t.waitForRow(7, "keys=5")) << t.screenDump();
-    EXPECT_EQ(t.rowTrimmed(8), "001B 0061 001B 001B 0062") << t.screenDump();
+    // Row 8 is written after row 7: wait for it too.
+    EXPECT_TRUE(t.waitFor([&] { return t.rowTrimmed(8) == "001B 0061 001B 001B 0062"; }))
+        << t.screenDump();
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }
