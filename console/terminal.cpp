@@ -396,6 +396,17 @@ bool terminalOpen(int& rows, int& cols) {
         return false;
     }
     set_term(screen);
+    // A terminal that cannot place the cursor (TERM=dumb, a printing
+    // terminal) cannot show a full screen: refuse it like an unknown one.
+    char* moveCursor = tigetstr(const_cast<char*>("cup"));
+    if (moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(screen);
+        tcsetattr(fd, TCSANOW, &modes);
+        removeHandlers();
+        std::fclose(tty);
+        return false;
+    }
     drv.screen = screen;
     drv.tty = tty;
     drv.fd = fd;

@@ -51,6 +51,26 @@ TEST(Startup, ScreenTooSmallIsRefusedUntouched) {
     }
 }
 
+// A terminal that cannot place the cursor (or one terminfo does not know)
+// is refused with a message instead of drawing a page nobody can read.
+TEST(Startup, TerminalWithoutCursorAddressingIsRefused) {
+    TempDir dir;
+    std::string file = dir.write("a.txt", "hello\n");
+    for (const char* type : {"dumb", "no-such-terminal"}) {
+        SCOPED_TRACE(type);
+        PtyTerminal term;
+        PtyOptions options;
+        options.env["TERM"] = type;
+        ASSERT_TRUE(term.start({VIS_BIN, file}, options));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 1);
+        EXPECT_NE(term.output().find("Vistrel/2: cannot take over the terminal\r\n"),
+                  std::string::npos)
+            << term.output();
+        EXPECT_EQ(term.output().find("hello"), std::string::npos) << term.output();
+    }
+}
+
 TEST(Startup, TheLowestScreenShowsOneRowOfText) {
     ViewerCopy vis;
     std::string file = vis.write("lines.txt", numberedLines(10));
