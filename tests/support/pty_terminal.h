@@ -77,6 +77,7 @@ public:
 
 private:
     void pump(int timeoutMs);
+    void awaitEscapeDelay(); // after an Esc that another key follows
     struct Impl;
     Impl* impl = nullptr;
     int nrows = 25;
