@@ -148,6 +148,13 @@ struct PtyTerminal::Impl {
     VTermState* state = nullptr;
     bool altScreen = false;
     bool cursorVisible = true;
+    // Output read from the program that the screen does not show yet:
+    // waitFor shows it bit by bit, so that it stops at the first screen
+    // that meets its condition, however much more had come; anything else
+    // that reads output shows all of it.
+    std::string unfed;
+    bool holdBack = false;
+    bool feeding = false;
     VTermScreenCallbacks callbacks{};
 
     static int onTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -226,6 +233,8 @@ struct PtyTerminal::Impl {
         feedStdin();
         if (master < 0 || eof) {
             reap();
+            if (!holdBack)
+                feed(unfed.size());
             return;
         }
         struct pollfd fds[2] = {};
@@ -244,7 +253,7 @@ struct PtyTerminal::Impl {
                 ssize_t n = ::read(master, buf, sizeof buf);
                 if (n > 0) {
                     owner->rawOutput.append(buf, size_t(n));
-                    vterm_input_write(vt, buf, size_t(n));
+                    unfed.append(buf, size_t(n));
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
@@ -256,6 +265,20 @@ struct PtyTerminal::Impl {
         }
         feedStdin();
         reap();
+        if (!holdBack)
+            feed(unfed.size());
+    }
+
+    // Gives libvterm up to n of the bytes read and not yet shown. Not while
+    // it is already at work: its answer to a query can make us read more.
+    void feed(size_t n) {
+        if (feeding || unfed.empty())
+            return;
+        std::string piece = unfed.substr(0, n);
+        unfed.erase(0, piece.size());
+        feeding = true;
+        vterm_input_write(vt, piece.data(), piece.size());
+        feeding = false;
     }
 
     // Bytes sent to the program that it has not read yet; 0 when unknown.
@@ -549,10 +572,25 @@ void PtyTerminal::pump(int timeoutMs) {
 
 bool PtyTerminal::waitFor(const std::function<bool()>& cond, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    struct Hold {
+        Impl* impl;
+        explicit Hold(Impl* i) : impl(i) { impl->holdBack = true; }
+        ~Hold() { impl->holdBack = false; }
+    } hold(impl);
     for (;;) {
         pump(0);
         if (cond())
             return true;
+        // A byte at a time: the wait ends on the very first screen that
+        // meets the condition, with whatever the program drew after it
+        // still unseen. A check that follows the wait and reads a part
+        // drawn later then fails every time, not once in a while on a busy
+        // machine where the pty happens to hand over a half-drawn screen.
+        while (!impl->unfed.empty()) {
+            impl->feed(1);
+            if (cond())
+                return true;
+        }
         if (impl->eof || impl->master < 0)
             return false; // nothing more can change the screen
         auto left =
