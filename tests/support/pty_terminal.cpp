@@ -153,6 +153,7 @@ struct PtyTerminal::Impl {
     // that meets its condition, however much more had come; anything else
     // that reads output shows all of it.
     std::string unfed;
+    size_t fed = 0; // how much of unfed has been shown
     bool holdBack = false;
     bool feeding = false;
     VTermScreenCallbacks callbacks{};
@@ -234,7 +235,7 @@ struct PtyTerminal::Impl {
         if (master < 0 || eof) {
             reap();
             if (!holdBack)
-                feed(unfed.size());
+                feed(std::string::npos);
             return;
         }
         struct pollfd fds[2] = {};
@@ -266,19 +267,26 @@ struct PtyTerminal::Impl {
         feedStdin();
         reap();
         if (!holdBack)
-            feed(unfed.size());
+            feed(std::string::npos);
     }
 
+    bool allFed() const { return fed >= unfed.size(); }
+
     // Gives libvterm up to n of the bytes read and not yet shown. Not while
-    // it is already at work: its answer to a query can make us read more.
+    // it is already at work: its answer to a query can make us read more
+    // (so it works on a copy of the piece, as unfed may grow meanwhile).
     void feed(size_t n) {
-        if (feeding || unfed.empty())
+        if (feeding || allFed())
             return;
-        std::string piece = unfed.substr(0, n);
-        unfed.erase(0, piece.size());
+        std::string piece = unfed.substr(fed, n);
+        fed += piece.size();
         feeding = true;
         vterm_input_write(vt, piece.data(), piece.size());
         feeding = false;
+        if (allFed()) {
+            unfed.clear();
+            fed = 0;
+        }
     }
 
     // Bytes sent to the program that it has not read yet; 0 when unknown.
@@ -586,7 +594,7 @@ bool PtyTerminal::waitFor(const std::function<bool()>& cond, int timeoutMs) {
         // still unseen. A check that follows the wait and reads a part
         // drawn later then fails every time, not once in a while on a busy
         // machine where the pty happens to hand over a half-drawn screen.
-        while (!impl->unfed.empty()) {
+        while (!impl->allFed()) {
             impl->feed(1);
             if (cond())
                 return true;
