@@ -29,7 +29,9 @@ protected:
                                                        : "/c.txt";
         term.sendKeys(keys);
         EXPECT_TRUE(term.waitForRow(2, text)) << keys << "\n" << term.screenDump();
-        EXPECT_NE(term.row(1).find(name), std::string::npos) << keys << "\n" << term.screenDump();
+        EXPECT_TRUE(term.waitFor([&] { return term.row(1).find(name) != std::string::npos; }))
+            << keys << "\n"
+            << term.screenDump();
     }
 
     ViewerCopy vis;
@@ -79,15 +81,20 @@ TEST_F(Buffers, SelectBufferListsTheFilesAndSwitches) {
     // The title is centred on row 1; one entry per file on rows 2 to 4,
     // each ending in the file's name (its full name, or shortened with
     // ".../" when the temporary directory is long).
-    EXPECT_EQ(term.row(1).find("Select Buffer"), (80 - 13) / 2) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("Select Buffer") == (80 - 13) / 2; }))
+        << term.screenDump();
     EXPECT_TRUE(term.waitFor([&] {
         return term.rowTrimmed(2).ends_with("/a.txt") && term.rowTrimmed(3).ends_with("/b.txt") &&
                term.rowTrimmed(4).ends_with("/c.txt");
     })) << term.screenDump();
-    EXPECT_NE(term.rowTrimmed(3).find("         10 "), std::string::npos) << "size of b.txt";
+    EXPECT_TRUE(term.waitFor([&] {
+        return term.rowTrimmed(3).find("         10 ") != std::string::npos;
+    })) << "size of b.txt\n"
+        << term.screenDump();
     term.sendKeys("Down Enter");
     EXPECT_TRUE(term.waitForRow(2, "beta file")) << term.screenDump();
-    EXPECT_NE(term.row(1).find("b.txt"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("b.txt") != std::string::npos; }))
+        << term.screenDump();
 
     // The list opens where it was closed; Esc leaves it and redraws the file.
     term.sendKeys("B");
@@ -97,7 +104,8 @@ TEST_F(Buffers, SelectBufferListsTheFilesAndSwitches) {
         << term.screenDump();
     term.sendKeys("Esc");
     EXPECT_TRUE(term.waitForRow(2, "beta file")) << term.screenDump();
-    EXPECT_NE(term.row(1).find("b.txt"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("b.txt") != std::string::npos; }))
+        << term.screenDump();
     EXPECT_EQ(term.output().find("Terminating"), std::string::npos);
 }
 

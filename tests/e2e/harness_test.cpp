@@ -137,10 +137,12 @@ TEST(PtyHarness, KeySequencesArriveAsViewerKeyCodes) {
     // Shift and Ctrl as the console counts them.
     t.sendKeys("H");
     ASSERT_TRUE(t.waitForRow(7, "keys=" + std::to_string(count + 1))) << t.screenDump();
-    EXPECT_EQ(t.rowTrimmed(6), "key=0048 shift=1 ctrl=0");
+    EXPECT_TRUE(t.waitFor([&] { return t.rowTrimmed(6) == "key=0048 shift=1 ctrl=0"; }))
+        << t.screenDump();
     t.sendKeys("Ctrl-S");
     ASSERT_TRUE(t.waitForRow(7, "keys=" + std::to_string(count + 2))) << t.screenDump();
-    EXPECT_EQ(t.rowTrimmed(6), "key=0013 shift=0 ctrl=1");
+    EXPECT_TRUE(t.waitFor([&] { return t.rowTrimmed(6) == "key=0013 shift=0 ctrl=1"; }))
+        << t.screenDump();
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }
@@ -162,7 +164,8 @@ TEST(PtyHarness, ALongPasteArrivesKeyForKey) {
     ASSERT_TRUE(startProbe(t, "restore")) << t.screenDump();
     t.sendText(std::string(5000, 'a') + "b");
     ASSERT_TRUE(t.waitForRow(7, "keys=5001")) << t.screenDump();
-    EXPECT_EQ(t.rowTrimmed(6), "key=0062 shift=0 ctrl=0");
+    EXPECT_TRUE(t.waitFor([&] { return t.rowTrimmed(6) == "key=0062 shift=0 ctrl=0"; }))
+        << t.screenDump();
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
 }
@@ -359,7 +362,8 @@ TEST(PtyHarness, ACommandGetsTheTerminalInItsNormalModesAndTheScreenComesBack) {
     ASSERT_TRUE(t.waitForRow(6, "key=0061")) << t.screenDump();
     t.sendText("!");
     ASSERT_TRUE(t.waitForRow(10, "status=")) << t.screenDump();
-    EXPECT_EQ(t.rowTrimmed(10), "status=5") << t.screenDump();
+    // The row may come in pieces: wait for all of it.
+    EXPECT_TRUE(t.waitFor([&] { return t.rowTrimmed(10) == "status=5"; })) << t.screenDump();
     EXPECT_NE(t.output().find("COMMAND RAN"), std::string::npos);
     // Back on the alternate screen, every cell drawn again.
     EXPECT_TRUE(t.altScreen());

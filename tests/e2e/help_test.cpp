@@ -36,11 +36,13 @@ TEST_F(Help, QuestionMarkShowsTheQuickHelpWithBoldHeadings) {
     ASSERT_TRUE(term.waitForRow(2, "B\u25D8Bold text")) << term.screenDump();
     term.sendKeys("?");
     ASSERT_TRUE(term.waitForRow(2, "Vistrel/2 quick help")) << term.screenDump();
-    EXPECT_EQ(term.fg(1, 2), 15) << "headings are bold";
-    EXPECT_NE(term.row(1).find("vis.hlp"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == 15; })) << "headings are bold";
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("vis.hlp") != std::string::npos; }))
+        << term.screenDump();
     term.sendKeys("Esc");
     EXPECT_TRUE(term.waitForRow(2, "B\u25D8Bold text")) << term.screenDump();
-    EXPECT_NE(term.row(1).find("doc.txt"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("doc.txt") != std::string::npos; }))
+        << term.screenDump();
     // Still running: Esc left the help, not the viewer.
     term.sendKeys("q");
     ASSERT_TRUE(term.waitExit());
@@ -52,7 +54,7 @@ TEST_F(Help, F1ShowsTheManual) {
     start();
     term.sendKeys("F1");
     ASSERT_TRUE(term.waitForRow(2, "VISTREL/2 MANUAL")) << term.screenDump();
-    EXPECT_EQ(term.fg(1, 2), 15);
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == 15; })) << term.screenDump();
     // The view's keys move the manual: a page on, the top line counts from 24.
     term.sendKeys("PgDn");
     EXPECT_TRUE(term.waitForRow(1, "        24 ")) << term.screenDump();

@@ -40,10 +40,11 @@ protected:
 
 TEST_F(NavigationKeys, TopLineFollowsThePage) {
     start(numberedLines(100));
-    std::string top = term.row(1);
-    EXPECT_EQ(top.substr(0, 10), "         1") << term.screenDump();
-    EXPECT_NE(top.find("       100 "), std::string::npos) << top;
-    EXPECT_NE(top.find(file.substr(file.size() - 10)), std::string::npos) << top;
+    EXPECT_TRUE(term.waitFor([&] {
+        const std::string top = term.row(1);
+        return top.substr(0, 10) == "         1" && top.find("       100 ") != std::string::npos &&
+               top.find(file.substr(file.size() - 10)) != std::string::npos;
+    })) << term.screenDump();
 
     press("PgDn", 2, "line 24");
     EXPECT_TRUE(term.waitForRow(1, "        24")) << term.screenDump();
@@ -81,10 +82,12 @@ TEST_F(NavigationKeys, PercentAndDateLayouts) {
 TEST_F(NavigationKeys, SidewaysScrollingShowsTheOffset) {
     start("line 1\n" + std::string(30, 'a') + std::string(100, 'b') + "\n");
     press("Right Right Right", 3, std::string(100, 'b').substr(0, 80));
-    EXPECT_NE(term.row(1).find("+  30"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("+  30") != std::string::npos; }))
+        << term.screenDump();
     press("Left", 3, std::string(10, 'a') + std::string(70, 'b'));
     press("Ctrl-Left", 3, std::string(30, 'a') + std::string(50, 'b'));
-    EXPECT_EQ(term.row(1).find("+  "), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("+  ") == std::string::npos; }))
+        << term.screenDump();
 }
 
 TEST_F(NavigationKeys, GoToLineAndBookmarks) {
@@ -94,9 +97,10 @@ TEST_F(NavigationKeys, GoToLineAndBookmarks) {
     term.sendText("150");
     press("Enter", 2, "line 150");
     // The line is marked across the whole row.
-    EXPECT_EQ(term.bg(1, 2), 7);
-    EXPECT_EQ(term.bg(80, 2), 7);
-    EXPECT_EQ(term.bg(1, 3), 0);
+    EXPECT_TRUE(term.waitFor([&] {
+        return term.bg(1, 2) == 7 && term.bg(80, 2) == 7 && term.bg(1, 3) == 0;
+    })) << "backgrounds "
+        << term.bg(1, 2) << " " << term.bg(80, 2) << " " << term.bg(1, 3);
     // Past the end: nothing moves, nothing is said.
     term.sendKeys("g");
     ASSERT_TRUE(term.waitForText("Line:[")) << term.screenDump();
@@ -155,7 +159,8 @@ TEST_F(NavigationKeys, FullNameAndEditingStandardInput) {
     options.stdinData = numberedLines(3);
     startViewer(term, {vis.exe()}, options);
     ASSERT_TRUE(waitRow(2, "line 1")) << term.screenDump();
-    EXPECT_NE(term.row(1).find("<stdin>"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("<stdin>") != std::string::npos; }))
+        << term.screenDump();
     pressForMessage("Alt-E", "** Can't edit <stdin> **");
     pressForMessage("Ctrl-F", "<stdin>");
 }
@@ -198,7 +203,7 @@ TEST_F(NavigationKeys, FilterAndWordBreakSwitchesOfAStyle) {
     term.sendKeys("W");
     term.sendKeys("Ctrl-F"); // a message that shows the keys were read
     EXPECT_TRUE(term.waitForRow(25, other.substr(0, 20))) << term.screenDump();
-    EXPECT_EQ(term.rowTrimmed(3), longLine.substr(0, 80));
+    EXPECT_TRUE(waitRow(3, longLine.substr(0, 80))) << term.screenDump();
 }
 
 } // namespace

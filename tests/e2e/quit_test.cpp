@@ -116,12 +116,20 @@ TEST(Quit, ResizingTheTerminalWhileViewingNeverEndsTheViewer) {
     term.resize(12, 50);
     term.sendKeys("Down Enter");
     ASSERT_TRUE(term.waitForRow(2, "the second file")) << term.screenDump();
-    // An input field while the size changes.
+    // An input field while the size changes. Its row is below the cut-off
+    // view; the cursor it shows tells that it is open.
     term.sendKeys("S");
+    ASSERT_TRUE(term.waitFor([&] { return term.cursorVisible(); })) << term.screenDump();
     term.resize(5, 20);
     term.sendText("abc");
     term.resize(25, 80);
-    term.sendKeys("Esc O");
+    // Esc closes the field (the banner is back, the cursor hidden) before
+    // the next key comes, so that the two are never read as Alt-O.
+    term.sendKeys("Esc");
+    ASSERT_TRUE(term.waitFor([&] {
+        return !term.cursorVisible() && term.row(25).starts_with("Vistrel/2 for Linux");
+    })) << term.screenDump();
+    term.sendKeys("O");
     EXPECT_TRUE(term.waitForText("Sound is on")) << term.screenDump();
     term.sendKeys("q");
     ASSERT_TRUE(term.waitExit()) << term.screenDump();

@@ -100,7 +100,7 @@ TEST_F(SearchKeys, RegularExpressionsAndTheirErrors) {
     search("f", "Find", "B\\(");
     EXPECT_TRUE(term.waitForRow(25, "** Bad regular expression: \\( \\) do not pair **"))
         << term.screenDump();
-    EXPECT_EQ(term.bg(1, 5), 7);
+    EXPECT_TRUE(term.waitFor([&] { return term.bg(1, 5) == 7; })) << term.screenDump();
     EXPECT_EQ(term.rowTrimmed(2), "int x;");
 
     // "R" again: plain text, and the mark is gone.
@@ -122,9 +122,15 @@ TEST_F(SearchKeys, HexadecimalViewMarksTheBytes) {
     EXPECT_TRUE(term.waitForRow(24, "00000A20 ")) << term.screenDump();
     // Byte 4 in the hexadecimal columns (3 a byte, a blank every 4: column
     // 25) and in the character columns (65 + 4).
-    EXPECT_TRUE(term.waitFor([&] { return term.bg(25, 24) == 7; })) << term.screenDump();
+    // The whole row waited for: it may reach the terminal in pieces.
+    EXPECT_TRUE(term.waitFor([&] {
+        return term.bg(25, 24) == 7 && term.bg(22, 24) == 0 &&
+               term.bg(25 + 3 * 5 + 1, 24) == 7 && // byte 9, the last "t"
+               term.bg(69, 24) == 7 && term.bg(68, 24) == 0 && term.charAt(69, 24) == U'T' &&
+               term.bg(75, 24) == 0;
+    })) << term.screenDump();
     EXPECT_EQ(term.bg(22, 24), 0);
-    EXPECT_EQ(term.bg(25 + 3 * 5 + 1, 24), 7); // byte 9, the last "t"
+    EXPECT_EQ(term.bg(25 + 3 * 5 + 1, 24), 7);
     EXPECT_EQ(term.bg(69, 24), 7);
     EXPECT_EQ(term.bg(68, 24), 0);
     EXPECT_EQ(term.charAt(69, 24), U'T');

@@ -104,18 +104,18 @@ TEST_F(SettingsKeys, DisplaySwitchesRedrawThePage) {
         return term.charAt(1, 2) == U'\u25CB' && term.charAt(2, 2) == U'X';
     })) << term.screenDump();
     // Text with layout off: the overstrike shows as its three bytes.
-    EXPECT_EQ(term.rowTrimmed(3), "Bold");
+    EXPECT_TRUE(term.waitFor([&] { return term.rowTrimmed(3) == "Bold"; })) << term.screenDump();
     press("L", "Text with layout off");
     EXPECT_TRUE(term.waitForRow(3, "B\u25D8Bold")) << term.screenDump();
     // The high-bit filter: 0xE9 (CP437 theta) shows as "i".
-    EXPECT_EQ(term.charAt(1, 4), U'\u0398');
+    EXPECT_TRUE(term.waitFor([&] { return term.charAt(1, 4) == U'\u0398'; })) << term.screenDump();
     press(".", "Highbit filter on");
     EXPECT_TRUE(term.waitFor([&] { return term.charAt(1, 4) == U'i'; })) << term.screenDump();
 }
 
 TEST_F(SettingsKeys, ColourKeysCycleThroughTheSixteenColours) {
     // Row 7 is "plain" in the text colours.
-    ASSERT_EQ(term.fg(1, 7), 7);
+    ASSERT_TRUE(term.waitFor([&] { return term.fg(1, 7) == 7; })) << term.screenDump();
     term.sendKeys("F2");
     EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 7) == 8; })) << "F2";
     std::string fourteen;
@@ -135,13 +135,13 @@ TEST_F(SettingsKeys, ColourKeysCycleThroughTheSixteenColours) {
     EXPECT_TRUE(term.waitFor([&] { return term.bg(1, 1) == 8 && term.bg(1, 25) == 8; }))
         << "Shift-F4";
     // Bold 15 -> 0, underline 3 -> 4, bold underline 10 -> 11.
-    EXPECT_EQ(term.fg(1, 3), 15);
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 3) == 15; })) << "bold";
     term.sendKeys("F5");
     EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 3) == 0; })) << "F5";
-    EXPECT_EQ(term.fg(1, 5), 3);
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 5) == 3; })) << "underline";
     term.sendKeys("F6");
     EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 5) == 4; })) << "F6";
-    EXPECT_EQ(term.fg(1, 6), 10);
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 6) == 10; })) << "bold underline";
     term.sendKeys("F7");
     EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 6) == 11; })) << "F7";
 }
@@ -248,7 +248,7 @@ TEST(StyleSettings, KeysChangeTheStyleOfTheFileNotTheGlobalSetting) {
     // The file without a style still has the global settings.
     term.sendKeys("2");
     ASSERT_TRUE(term.waitForRow(2, "plain text")) << term.screenDump();
-    EXPECT_EQ(term.fg(1, 2), 7);
+    EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == 7; })) << term.screenDump();
     const Step plainSteps[] = {
         {"Tab", "Tab width set to 4"},
         {"Ctrl-T", "Tab expansion off"},

@@ -185,13 +185,15 @@ TEST(Startup, FirstPageOfATextFile) {
     startViewer(term, {vis.exe(), file});
     ASSERT_TRUE(term.waitForRow(2, "line 1 ")) << term.screenDump();
     ASSERT_TRUE(term.waitForRow(24, "line 23 ")) << term.screenDump();
-    EXPECT_NE(term.row(1).find("lines.txt"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("lines.txt") != std::string::npos; }))
+        << term.screenDump();
     // Default colours: text light grey on black, top line black on light grey.
-    EXPECT_EQ(term.fg(1, 2), 7);
-    EXPECT_EQ(term.bg(1, 2), 0);
-    EXPECT_EQ(term.fg(1, 1), 0);
-    EXPECT_EQ(term.bg(1, 1), 7);
-    EXPECT_FALSE(term.cursorVisible());
+    EXPECT_TRUE(term.waitFor([&] {
+        return term.fg(1, 2) == 7 && term.bg(1, 2) == 0 && term.fg(1, 1) == 0 && term.bg(1, 1) == 7;
+    })) << "text "
+        << term.fg(1, 2) << " on " << term.bg(1, 2) << ", top line " << term.fg(1, 1) << " on "
+        << term.bg(1, 1);
+    EXPECT_TRUE(term.waitFor([&] { return !term.cursorVisible(); }));
     term.sendKeys("q");
     ASSERT_TRUE(term.waitExit());
     EXPECT_EQ(term.exitStatus(), 0);
@@ -206,7 +208,8 @@ TEST(Startup, PipedStandardInputIsTheBufferStdin) {
     startViewer(term, {vis.exe()}, options);
     ASSERT_TRUE(term.waitForRow(2, "first piped line")) << term.screenDump();
     EXPECT_TRUE(term.waitForRow(3, "second piped line")) << term.screenDump();
-    EXPECT_NE(term.row(1).find("<stdin>"), std::string::npos) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("<stdin>") != std::string::npos; }))
+        << term.screenDump();
     // The keys still come from the terminal.
     term.sendKeys("O");
     EXPECT_TRUE(term.waitForText("Sound is on")) << term.screenDump();
@@ -305,7 +308,9 @@ TEST(Startup, RawAndNoSyntaxSwitchOffTheNamedStyle) {
         term.sendKeys("2");
         ASSERT_TRUE(term.waitForRow(2, "int x")) << term.screenDump();
         bool syntax = c.options.empty() || c.options.front() != "-nosyntax";
-        EXPECT_EQ(term.fg(1, 2), syntax ? 14 : 7) << term.screenDump();
+        EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == (syntax ? 14 : 7); }))
+            << "colour " << term.fg(1, 2) << "\n"
+            << term.screenDump();
         term.sendKeys("q");
         ASSERT_TRUE(term.waitExit());
     }

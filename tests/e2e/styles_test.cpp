@@ -59,6 +59,14 @@ TEST_F(StylesEndToEnd, CSourceIsColouredByTheShippedStyle) {
         {16, 4, 15}, // ;
         {18, 4, 10}, // the // comment
     };
+    // The page may reach the terminal in pieces: "return" can be on screen
+    // before the rest of its row.
+    term.waitFor([&] {
+        for (auto& c : cells)
+            if (term.fg(c.x, c.y) != c.colour)
+                return false;
+        return true;
+    });
     for (auto& c : cells)
         EXPECT_EQ(term.fg(c.x, c.y), c.colour) << c.x << "," << c.y << "\n" << term.screenDump();
 }
@@ -88,7 +96,8 @@ TEST_F(StylesEndToEnd, OptionsSwitchFilterAndSyntaxOff) {
     PtyTerminal plain;
     ASSERT_TRUE(plain.start({exe(), "-nosyntax", "c", source}));
     ASSERT_TRUE(plain.waitForRow(2, "int x;")) << plain.screenDump();
-    EXPECT_EQ(plain.fg(1, 2), 7) << plain.screenDump(); // no reserved colour
+    // No reserved colour.
+    EXPECT_TRUE(plain.waitFor([&] { return plain.fg(1, 2) == 7; })) << plain.screenDump();
     plain.sendKeys("Alt-X");
     EXPECT_TRUE(plain.waitExit());
 }

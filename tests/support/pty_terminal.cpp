@@ -148,6 +148,14 @@ struct PtyTerminal::Impl {
     VTermState* state = nullptr;
     bool altScreen = false;
     bool cursorVisible = true;
+    // Output read from the program that the screen does not show yet:
+    // waitFor shows it bit by bit, so that it stops at the first screen
+    // that meets its condition, however much more had come; anything else
+    // that reads output shows all of it.
+    std::string unfed;
+    size_t fed = 0; // how much of unfed has been shown
+    bool holdBack = false;
+    bool feeding = false;
     VTermScreenCallbacks callbacks{};
 
     static int onTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -226,6 +234,8 @@ struct PtyTerminal::Impl {
         feedStdin();
         if (master < 0 || eof) {
             reap();
+            if (!holdBack)
+                feed(std::string::npos);
             return;
         }
         struct pollfd fds[2] = {};
@@ -244,7 +254,7 @@ struct PtyTerminal::Impl {
                 ssize_t n = ::read(master, buf, sizeof buf);
                 if (n > 0) {
                     owner->rawOutput.append(buf, size_t(n));
-                    vterm_input_write(vt, buf, size_t(n));
+                    unfed.append(buf, size_t(n));
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
@@ -256,6 +266,27 @@ struct PtyTerminal::Impl {
         }
         feedStdin();
         reap();
+        if (!holdBack)
+            feed(std::string::npos);
+    }
+
+    bool allFed() const { return fed >= unfed.size(); }
+
+    // Gives libvterm up to n of the bytes read and not yet shown. Not while
+    // it is already at work: its answer to a query can make us read more
+    // (so it works on a copy of the piece, as unfed may grow meanwhile).
+    void feed(size_t n) {
+        if (feeding || allFed())
+            return;
+        std::string piece = unfed.substr(fed, n);
+        fed += piece.size();
+        feeding = true;
+        vterm_input_write(vt, piece.data(), piece.size());
+        feeding = false;
+        if (allFed()) {
+            unfed.clear();
+            fed = 0;
+        }
     }
 
     // Bytes sent to the program that it has not read yet; 0 when unknown.
@@ -270,6 +301,62 @@ struct PtyTerminal::Impl {
             n = 0;
         ::close(fd);
         return n;
+    }
+
+    // The stat files of the threads of every process in the program's
+    // session (forkpty made the program its leader): the program, the
+    // threads it started and the programs it runs. Empty without /proc.
+    std::vector<std::string> sessionThreads() const {
+        namespace fs = std::filesystem;
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                }))
+                continue;
+            long session = 0;
+            if (!statOf(it->path().string() + "/stat", nullptr, &session) || session != pid)
+                continue;
+            std::error_code taskError;
+            for (fs::directory_iterator task(it->path() / "task", taskError), tasksEnd;
+                 !taskError && task != tasksEnd; task.increment(taskError))
+                out.push_back(task->path().string() + "/stat");
+        }
+        return out;
+    }
+
+    // The state letter and the session of a /proc stat file.
+    static bool statOf(const std::string& path, char* state, long* session) {
+        std::ifstream in(path);
+        std::string text;
+        if (!std::getline(in, text))
+            return false;
+        size_t close = text.rfind(')'); // the command name may hold anything
+        if (close == std::string::npos)
+            return false;
+        std::istringstream fields(text.substr(close + 1));
+        char st = 0;
+        long ppid = 0, pgrp = 0, sid = 0;
+        if (!(fields >> st >> ppid >> pgrp >> sid))
+            return false;
+        if (state)
+            *state = st;
+        if (session)
+            *session = sid;
+        return true;
+    }
+
+    // No thread runs or waits for a processor (nor for the disk); a thread
+    // that has gone counts as asleep.
+    static bool allAsleep(const std::vector<std::string>& threads) {
+        for (const std::string& t : threads) {
+            char state = 0;
+            if (statOf(t, &state, nullptr) && (state == 'R' || state == 'D'))
+                return false;
+        }
+        return true;
     }
 
     VTermScreenCell cell(int x, int y) const {
@@ -444,17 +531,46 @@ void PtyTerminal::sendKeys(const std::string& names) {
         sendBytes(bytes);
         if (bytes == "\x1b" && i + 1 < words.size()) {
             // A lone Esc is told from Alt by the gap after it: let the
-            // program read it, then give it well over its escape delay
-            // before the next key (its output is taken meanwhile). Tests
-            // that depend on an Esc being seen alone on a loaded machine
-            // still wait for its effect before sending more.
+            // program read it, then let its escape delay run out before
+            // the next key (its output is taken meanwhile).
             auto limit = Clock::now() + std::chrono::seconds(5);
             while (impl->unreadInput() > 0 && Clock::now() < limit && !impl->eof)
                 impl->readAvailable(10);
-            auto until = Clock::now() + std::chrono::milliseconds(150);
-            while (Clock::now() < until)
-                impl->readAvailable(20);
+            awaitEscapeDelay();
         }
+    }
+}
+
+void PtyTerminal::awaitEscapeDelay() {
+    // The delay is a short sleep of the program (25 ms), but on a busy
+    // machine the program may wait far longer for a processor before it
+    // even starts it, and a fixed gap would then let the next key join the
+    // Esc. So the gap lasts 150 ms and then on until every thread on the
+    // terminal has been asleep for 60 ms on end, longer than that sleep:
+    // the program is then waiting for its next key. Without /proc only the
+    // fixed gap is left.
+    using std::chrono::milliseconds;
+    const std::vector<std::string> threads = impl->sessionThreads();
+    const auto start = Clock::now();
+    const auto limit = start + std::chrono::seconds(5);
+    auto asleepSince = Clock::time_point::max();
+    for (;;) {
+        impl->readAvailable(5);
+        const auto now = Clock::now();
+        if (impl->eof || now >= limit)
+            return;
+        if (threads.empty()) {
+            if (now - start >= milliseconds(150))
+                return;
+            continue;
+        }
+        if (!Impl::allAsleep(threads))
+            asleepSince = Clock::time_point::max();
+        else if (asleepSince == Clock::time_point::max())
+            asleepSince = now;
+        if (now - start >= milliseconds(150) && asleepSince != Clock::time_point::max() &&
+            now - asleepSince >= milliseconds(60))
+            return;
     }
 }
 
@@ -464,10 +580,25 @@ void PtyTerminal::pump(int timeoutMs) {
 
 bool PtyTerminal::waitFor(const std::function<bool()>& cond, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    struct Hold {
+        Impl* impl;
+        explicit Hold(Impl* i) : impl(i) { impl->holdBack = true; }
+        ~Hold() { impl->holdBack = false; }
+    } hold(impl);
     for (;;) {
         pump(0);
         if (cond())
             return true;
+        // A byte at a time: the wait ends on the very first screen that
+        // meets the condition, with whatever the program drew after it
+        // still unseen. A check that follows the wait and reads a part
+        // drawn later then fails every time, not once in a while on a busy
+        // machine where the pty happens to hand over a half-drawn screen.
+        while (!impl->allFed()) {
+            impl->feed(1);
+            if (cond())
+                return true;
+        }
         if (impl->eof || impl->master < 0)
             return false; // nothing more can change the screen
         auto left =
@@ -493,13 +624,15 @@ bool PtyTerminal::waitExit(int timeoutMs) {
     for (;;) {
         pump(0);
         if (impl->status >= 0) {
-            // Take what the program wrote last, up to the pty's end.
-            while (!impl->eof && impl->master >= 0) {
-                auto before = rawOutput.size();
-                pump(50);
-                if (rawOutput.size() == before)
-                    break;
-            }
+            // Take what the program wrote last, up to the pty's end: its
+            // last bytes may still be on their way through the pty when its
+            // exit is seen, and a quiet spell proves nothing on a busy
+            // machine. The end comes once every process on the terminal has
+            // closed it; one left behind that keeps it open is given the
+            // rest of the time (and a few seconds at least).
+            auto drainUntil = std::max(deadline, Clock::now() + std::chrono::seconds(5));
+            while (!impl->eof && impl->master >= 0 && Clock::now() < drainUntil)
+                pump(100);
             return true;
         }
         auto left =

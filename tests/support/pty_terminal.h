@@ -9,7 +9,10 @@
 // Waits never sleep for a fixed time: they poll the program's output until
 // the condition holds or the timeout (default 20 s, generous for a busy
 // machine) passes; a timed-out wait returns false and the test prints the
-// screen (screenDump) in its failure message.
+// screen (screenDump) in its failure message. A wait that succeeds leaves
+// the screen as it first met the condition: what the program wrote after
+// that shows with the next key sent or the next wait, so a check after a
+// wait must itself wait for anything drawn later.
 #pragma once
 
 #include <functional>
@@ -77,6 +80,7 @@ public:
 
 private:
     void pump(int timeoutMs);
+    void awaitEscapeDelay(); // after an Esc that another key follows
     struct Impl;
     Impl* impl = nullptr;
     int nrows = 25;
