@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bufferlist.h"
 #include "clock.h"
@@ -241,14 +242,19 @@ int runViewer(int argc, char** argv) {
     int arguments = argc - firstArgument;
     CString directory;
     bool wantedFileManager = false;
+    std::vector<const char*> unmatched; // the arguments that named no file
     // A directory, or no name at all, asks for the file manager, which this
     // version does not have: nothing is loaded for it, and the start-up ends
     // below with the reason.
     if (arguments == 1 && isDir(argv[firstArgument], directory)) {
         wantedFileManager = true;
     } else if (arguments > 0) {
-        for (int i = firstArgument; i < argc; ++i)
+        for (int i = firstArgument; i < argc; ++i) {
+            int before = list.count();
             loadFiles(argv[i], list);
+            if (list.count() == before)
+                unmatched.push_back(argv[i]);
+        }
     } else if (sysIsTerminal(0)) {
         wantedFileManager = true;
     }
@@ -267,6 +273,9 @@ int runViewer(int argc, char** argv) {
         else if (wantedFileManager)
             conPrintf("%s: no file named\r\nusage is: vis {options} {path/filespec}\r\n",
                       programName);
+        else if (!unmatched.empty() && unmatched.size() == static_cast<size_t>(arguments))
+            for (const char* name : unmatched)
+                conPrintf("%s: no file matches %s\r\n", programName, name);
         else
             conPrintf("%s: no file to view\r\n", programName);
         return 1;

@@ -149,8 +149,14 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
         std::string says;
     };
     const Case cases[] = {
-        {"no file matches", {vis.dir().file("nothing*.txt")}, false, "Vistrel/2: no file to view"},
-        {"a missing file", {vis.dir().file("missing.txt")}, false, "Vistrel/2: no file to view"},
+        {"no file matches",
+         {vis.dir().file("nothing*.txt")},
+         false,
+         "Vistrel/2: no file matches " + vis.dir().file("nothing*.txt")},
+        {"a missing file",
+         {vis.dir().file("missing.txt")},
+         false,
+         "Vistrel/2: no file matches " + vis.dir().file("missing.txt")},
         {"piped input ignored", {"-ignorestdin"}, true, "Vistrel/2: no file to view"},
         {"a directory",
          {vis.dir().path()},
