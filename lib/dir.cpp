@@ -166,13 +166,22 @@ int Directory::fill(const char* pattern) {
     entries.SetDynamic(1);
     _FDATE date;
     _FTIME time;
-    if (!found.empty() && found[0].name != ".") {
+    if (!found.empty()) {
         // A directory that does not list "." and ".." still gets them, as
-        // the root of a drive did.
+        // the root of a drive did. Names such as "-x" sort before ".", so
+        // look for them among all the entries, not only the first.
+        bool listed[2] = {false, false};
+        for (const SysDirEntry& e : found) {
+            if (e.name == ".")
+                listed[0] = true;
+            else if (e.name == "..")
+                listed[1] = true;
+        }
         fileDateTime(static_cast<long>(found[0].status.modified), date, time);
-        for (const char* special : {".", ".."})
-            if (expression.match(special))
-                entries[entries.Size()] = Dirent(this, special, date, time, 0, 0x11);
+        const char* special[2] = {".", ".."};
+        for (int k = 0; k < 2; ++k)
+            if (!listed[k] && expression.match(special[k]))
+                entries[entries.Size()] = Dirent(this, special[k], date, time, 0, 0x11);
     }
     for (const SysDirEntry& e : found) {
         if (!expression.match(e.name.c_str()))

@@ -208,8 +208,34 @@ RegExp FileExp2RegExp(const CString& pattern) {
         }
         return n;
     };
+    // Inside a bracketed set every character stands for itself: the
+    // expression knows no escapes there, so "[.]" must not become "[\\.]",
+    // which would also take a backslash.
+    std::string::size_type setEnd = 0;
+    auto closingBracket = [&p](std::string::size_type open) {
+        std::string::size_type j = open + 1;
+        if (j < p.size() && (p[j] == '^' || p[j] == '~'))
+            ++j;
+        if (j < p.size() && p[j] == ']')
+            ++j;
+        return p.find(']', j);
+    };
     for (std::string::size_type i = 0; i < p.size();) {
         char c = p[i];
+        if (i < setEnd) {
+            expr += c;
+            ++i;
+            continue;
+        }
+        if (c == '[') {
+            std::string::size_type close = closingBracket(i);
+            if (close != std::string::npos) {
+                setEnd = close + 1;
+                expr += c;
+                ++i;
+                continue;
+            }
+        }
         if (c == '+' && i > 0 && p[i - 1] == ']') {
             ++i;
             if (i < p.size() && std::isdigit(static_cast<unsigned char>(p[i]))) {

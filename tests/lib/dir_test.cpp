@@ -1,4 +1,5 @@
 #include "dir.h"
+
 #include "path.h"
 #include "sys/sysfail.h"
 #include "temptree.h"
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,9 +251,34 @@ TEST_F(DirTest, AbsoluteDirectoryListsWithoutAWorkingDirectory) {
 }
 
 TEST_F(DirTest, EntriesThatCannotBeStatedAreLeftOut) {
-    Directory d(tree.root.c_str());
-    sysInjectFailure(SysCall::stat, EIO, 2);
-    EXPECT_EQ(d.fill("*"), 12);
+    // Which entries the first k failing calls hit depends on the file
+    // system's listing order. Whatever they hit is left out, each call at
+    // most one entry, and "." and ".." stay in the listing exactly once.
+    Directory all(tree.root.c_str());
+    const int listed = all.fill("*");
+    const int real = listed - 2;
+    int previous = real;
+    for (int k = 1; k <= listed; ++k) {
+        SCOPED_TRACE("failing calls: " + std::to_string(k));
+        Directory d(tree.root.c_str());
+        sysInjectFailure(SysCall::stat, EIO, k);
+        int size = d.fill("*");
+        sysClearFailures();
+        std::set<std::string> names;
+        for (int i = 0; i < size; ++i)
+            names.insert(str(d[i].name()));
+        EXPECT_EQ(static_cast<int>(names.size()), size) << "an entry is listed twice";
+        int dots = static_cast<int>(names.count(".") + names.count(".."));
+        if (k < listed) {
+            EXPECT_EQ(dots, 2);
+        }
+        int left = size - dots;
+        EXPECT_GE(previous - left, 0);
+        EXPECT_LE(previous - left, 1);
+        EXPECT_GE(left, real - k);
+        previous = left;
+    }
+    EXPECT_EQ(previous, 0);
 }
 
 TEST_F(DirTest, RootEntriesJoinWithOneSeparator) {

@@ -350,6 +350,17 @@ TEST_F(PathTest, FileExpressionsMatchNames) {
         {"*~", "foo~", true},
         {"a\\{1\\}", "a\\{1\\}", true},
         {"a\\{1\\}", "a", false},
+        // Inside a set every character is itself: no backslash sneaks in.
+        {"[.]x", ".x", true},
+        {"[.]x", "\\x", false},
+        {"[$]x", "\\x", false},
+        {"[\\]x", "\\x", true},
+        {"[\\]x", ".x", false},
+        {"[]a]x", "]x", true},
+        {"[^.]x", "ax", true},
+        {"[^.]x", ".x", false},
+        {"[*?]", "*", true},
+        {"[*?]", "a", false},
         // A run of stars is one star, however long.
         {"a**b", "axyb", true},
         {"a**b", "a/b", false},
