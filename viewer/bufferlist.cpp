@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "date.h"
 #include "dir.h"
@@ -31,6 +30,8 @@ BufferList::~BufferList() {
 
 void BufferList::append(FileBuffer* buffer) {
     Node* node = new Node{buffer, nullptr};
+    names.insert(static_cast<const char*>(buffer->info->fullName));
+    ++nodes;
     if (last == nullptr)
         first = node;
     else
@@ -48,10 +49,11 @@ FileBuffer* BufferList::at(int i) const {
 }
 
 int BufferList::count() const {
-    int n = 0;
-    for (Node* node = first; node != nullptr; node = node->next)
-        ++n;
-    return n;
+    return nodes;
+}
+
+bool BufferList::holds(const CString& fullName) const {
+    return names.count(static_cast<const char*>(fullName)) != 0;
 }
 
 int BufferList::remove(FileBuffer* buffer) {
@@ -69,6 +71,8 @@ int BufferList::remove(FileBuffer* buffer) {
         before->next = node->next;
     if (last == node)
         last = before;
+    names.erase(names.find(static_cast<const char*>(node->buffer->info->fullName)));
+    --nodes;
     delete node->buffer;
     delete node;
     return 1;
@@ -91,7 +95,7 @@ int indexOf(const BufferList& list, const Dirent& entry) {
 }
 
 int isLoaded(const BufferList& list, const Dirent& entry) {
-    return indexOf(list, entry) >= 0 ? 1 : 0;
+    return list.holds(entry.fullName()) ? 1 : 0;
 }
 
 void loadFiles(const CString& argument, BufferList& list) {
@@ -100,16 +104,6 @@ void loadFiles(const CString& argument, BufferList& list) {
         return;
     Directory listing(directory);
     listing.fill(pattern);
-    // A pattern may match thousands of files: their names are then looked
-    // up in a set of the names loaded, made in one walk of the list. (One
-    // name, as the shell hands over each file of its own expansion, is
-    // looked up in the list itself.)
-    std::unordered_set<std::string> loaded;
-    bool many = listing.size() > 1;
-    if (many)
-        list.forEach([&loaded](const FileBuffer& buffer) {
-            loaded.insert(static_cast<const char*>(buffer.info->fullName));
-        });
     for (int i = 0; i < listing.size(); ++i) {
         const Dirent& entry = listing[i];
         // Mode bits: 2 hidden, 4 system (devices, FIFOs, sockets), which
@@ -117,8 +111,7 @@ void loadFiles(const CString& argument, BufferList& list) {
         if (entry.isDirectory() || (entry.mode() & (2 | 4)) != 0)
             continue;
         CString fullName = entry.fullName();
-        if (many ? !loaded.insert(static_cast<const char*>(fullName)).second
-                 : list.indexOf(fullName) >= 0)
+        if (list.holds(fullName))
             continue;
         FileInfo* info = new FileInfo(entry.dirName(), entry.name(), fullName, entry.size(),
                                       entry.time(), entry.date(), 0);

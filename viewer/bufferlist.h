@@ -11,6 +11,9 @@
 // the screen lock; a reader that holds the lock sees a consistent pair.
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 #include "cstring.h"
 
 class Dirent;
@@ -28,7 +31,7 @@ public:
     // The buffer at index i: null on an empty list or when the list has i or
     // fewer nodes; a zero or negative index gives the first buffer.
     FileBuffer* at(int i) const;
-    // Number of buffers (counted by walking the list).
+    // Number of buffers.
     int count() const;
     // Unlinks and deletes buffer; 1 when it was in the list, else 0 (and the
     // list is unchanged).
@@ -36,6 +39,9 @@ public:
     // Index of the first buffer with that full name, -1 when none; one walk
     // of the list.
     int indexOf(const CString& fullName) const;
+    // Whether some buffer has that full name, without walking the list: the
+    // shell may hand over tens of thousands of names, each checked in turn.
+    bool holds(const CString& fullName) const;
     // Calls visit(buffer) for every buffer, in order; one walk of the list.
     template <class Visit> void forEach(Visit visit) const {
         for (Node* node = first; node != nullptr; node = node->next)
@@ -49,6 +55,8 @@ private:
     };
     Node* first = nullptr;
     Node* last = nullptr;
+    int nodes = 0;
+    std::unordered_multiset<std::string> names; // the buffers' full names
 };
 
 // The program's one list (it lives in the start-up code's frame) and the
