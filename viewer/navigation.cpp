@@ -244,7 +244,9 @@ void goToOffset(FileBuffer& buffer) {
     if (!askNumber("Offset", offsetHistory, answer))
         return;
     int64_t v = parseOffset(answer);
-    if (v < 0 || v >= buffer.info->size)
+    // The contents as read, not the size on disk, which moves on when the
+    // file changes.
+    if (v < 0 || v >= buffer.contentsSize)
         return;
     buffer.hexTop = v / 16;
     redraw(buffer);
@@ -345,8 +347,10 @@ void switchFilter(FileBuffer& buffer) {
         return;
     int enabled = styleHooks.field(*style, styleFilterEnabled) ? 0 : 1;
     styleHooks.setField(*style, styleFilterEnabled, enabled);
-    buffer.info->piped = 0;
     auto reset = [enabled](FileBuffer& b) {
+        // Standard input is never filtered: it stays piped and loaded.
+        if (b.info->fullName.length() == 0)
+            return;
         b.info->piped = 0;
         b.unload(1);
         b.info->piped = enabled;

@@ -409,7 +409,8 @@ void moveTextViewToMark(FileBuffer& buffer, int cols, int rows) {
     if (i < buffer.textTop)
         buffer.textTop = i;
     else if (i > buffer.textTop + rows - 3)
-        buffer.textTop = std::max<int64_t>(i - (rows - 5), 0);
+        // On a screen of three or four rows the match is the top line.
+        buffer.textTop = std::max<int64_t>(i - std::max(rows - 5, 0), 0);
 }
 
 void moveHexViewToMark(FileBuffer& buffer, int rows) {

@@ -165,6 +165,27 @@ TEST_F(NavigationKeys, FullNameAndEditingStandardInput) {
     pressForMessage("Ctrl-F", "<stdin>");
 }
 
+// Standard input is never filtered: switching its style's filter leaves it
+// as it was read, still the piped "<stdin>" that cannot be edited.
+TEST_F(NavigationKeys, FilterSwitchLeavesStandardInputAlone) {
+    vis.write("vis.set", "Style Any (*) {\n"
+                         "    EXTERNALFILTER\n"
+                         "    => tr a-z A-Z < %s\n"
+                         "}\n");
+    PtyOptions options;
+    options.pipeStdin = true;
+    options.stdinData = "hello\n";
+    startViewer(term, {vis.exe()}, options);
+    ASSERT_TRUE(waitRow(2, "hello")) << term.screenDump();
+    pressForMessage("D", "Any external filter disabled");
+    EXPECT_TRUE(waitRow(2, "hello")) << term.screenDump();
+    EXPECT_NE(term.row(1).find("<stdin>"), std::string::npos) << term.screenDump();
+    pressForMessage("Alt-E", "** Can't edit <stdin> **");
+    pressForMessage("d", "Any external filter enabled");
+    EXPECT_TRUE(waitRow(2, "hello")) << term.screenDump();
+    EXPECT_NE(term.row(1).find("<stdin>"), std::string::npos) << term.screenDump();
+}
+
 TEST_F(NavigationKeys, FullNameOfAFile) {
     start(numberedLines(3));
     pressForMessage("Ctrl-F", file.substr(0, 70));

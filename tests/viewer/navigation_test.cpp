@@ -262,6 +262,13 @@ TEST_F(Navigation, GoToOffsetStartsAtTheRowHoldingIt) {
     push({13});
     handleViewKey(b, 'g');
     EXPECT_EQ(b.hexTop, 62);
+    // The file grew on disk since it was read: its new bytes are not in the
+    // contents, so no offset past the contents is taken.
+    b.info->size = 5000;
+    pushText("FA0");
+    push({13});
+    handleViewKey(b, 'g');
+    EXPECT_EQ(b.hexTop, 62);
 }
 
 TEST_F(Navigation, BookmarksAreDroppedClearedResetAndRecalled) {

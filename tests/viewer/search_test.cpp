@@ -261,6 +261,18 @@ TEST_F(Search, MovingTheTextViewToAMatch) {
         EXPECT_EQ(b.leftColumn, c.leftAfter);
         EXPECT_EQ(b.textTop, c.topAfter);
     }
+    // On the smallest screens (one or two rows of text) the match becomes
+    // the top line instead of falling above the page.
+    for (int rows : {3, 4}) {
+        SCOPED_TRACE(rows);
+        b.foundLine = 50;
+        b.foundColumn = 0;
+        b.foundLength = 4;
+        b.leftColumn = 0;
+        b.textTop = 0;
+        moveTextViewToMark(b, 80, rows);
+        EXPECT_EQ(b.textTop, 50);
+    }
     // Without tab expansion the byte offset is the column.
     settings.expandTabs = 0;
     b.foundLine = 0;
