@@ -238,6 +238,46 @@ int FileBuffer::takeContents(char* data, int64_t size) {
     return 1;
 }
 
+namespace {
+
+// Reads the stream to its end into one block that doubles as it fills (no
+// quadratic copying), NUL room included. Null when memory ran out (full set);
+// a read error keeps what came before it, and its number goes to readError.
+char* readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
+    size_t capacity = firstPipeBlock;
+    size = 0;
+    char* data = static_cast<char*>(std::malloc(capacity + 1));
+    full = data == nullptr;
+    while (data) {
+        if (size == capacity) {
+            char* grown = static_cast<char*>(std::realloc(data, 2 * capacity + 1));
+            if (!grown) {
+                full = true;
+                break;
+            }
+            data = grown;
+            capacity *= 2;
+        }
+        size_t got = std::fread(data + size, 1, capacity - size, source);
+        size += got;
+        if (got == 0) {
+            if (std::ferror(source))
+                readError = errno;
+            break;
+        }
+    }
+    if (full) {
+        std::free(data);
+        return nullptr;
+    }
+    // Give back the slack of the last doubling (shrinking happens in place).
+    if (char* fitted = static_cast<char*>(std::realloc(data, size + 1)))
+        data = fitted;
+    return data;
+}
+
+} // namespace
+
 int FileBuffer::readFile() {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
@@ -258,6 +298,27 @@ int FileBuffer::readFile() {
     lockScreen(); // the clock thread may move it on
     int64_t size = info->size;
     unlockScreen();
+    if (size == 0) {
+        // Files of /proc and /sys say they are empty and still have text:
+        // read to the end instead of trusting the size.
+        size_t got = 0;
+        int error = 0;
+        bool full = false;
+        char* data = readToEnd(f, got, error, full);
+        std::fclose(f);
+        if (full || error) {
+            std::free(data);
+            showSystemError(name, full ? ENOMEM : error);
+            return 0;
+        }
+        takeContents(data, static_cast<int64_t>(got));
+        // The size on disk stays what it says, or the file would look
+        // changed at the next check.
+        lockScreen();
+        info->size = 0;
+        unlockScreen();
+        return 1;
+    }
     char* data = nullptr;
     if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
         data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
@@ -334,30 +395,11 @@ CString FileBuffer::pipeName() const {
 }
 
 int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
-    size_t capacity = firstPipeBlock;
     size_t size = 0;
-    char* data = static_cast<char*>(std::malloc(capacity + 1));
-    bool full = data == nullptr;
-    while (data) {
-        if (size == capacity) {
-            char* grown = static_cast<char*>(std::realloc(data, 2 * capacity + 1));
-            if (!grown) {
-                full = true;
-                break;
-            }
-            data = grown;
-            capacity *= 2;
-        }
-        size_t got = std::fread(data + size, 1, capacity - size, source);
-        size += got;
-        if (got == 0) {
-            // Kept like the output of a failing filter: piped input cannot
-            // be read again (standard input is the terminal afterwards).
-            if (std::ferror(source))
-                readError = errno;
-            break;
-        }
-    }
+    bool full = false;
+    // Kept like the output of a failing filter on a read error: piped input
+    // cannot be read again (standard input is the terminal afterwards).
+    char* data = readToEnd(source, size, readError, full);
     bool badPipe = false;
     if (isFilter) {
         badPipe = sysClosePipe(source) != 0;
@@ -376,13 +418,9 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
         }
     }
     if (full) {
-        std::free(data);
         showSystemError(pipeName(), ENOMEM);
         return 0;
     }
-    // Give back the slack of the last doubling (shrinking happens in place).
-    if (char* fitted = static_cast<char*>(std::realloc(data, size + 1)))
-        data = fitted;
     takeContents(data, static_cast<int64_t>(size));
     showTopLine(*this, 0);
     redrawIdleLine();

@@ -318,6 +318,26 @@ TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
     }
 }
 
+// Files of /proc say they are empty and still have text; a file that was
+// empty when listed may have been written since. Both are read to the end.
+TEST_F(FileBufferTest, FileListedAsEmptyIsReadToItsEnd) {
+    auto grown = bufferOn(write("grown", "now\nfull\n"), 0);
+    grown->load();
+    ASSERT_NE(grown->contents, nullptr);
+    EXPECT_EQ(grown->contentsSize, 9);
+    EXPECT_EQ(lineTexts(*grown), (std::vector<std::string>{"now", "full"}));
+
+    if (!fs::exists("/proc/self/status"))
+        GTEST_SKIP() << "no /proc";
+    auto status = bufferOn("/proc/self/status", 0);
+    status->load();
+    ASSERT_NE(status->contents, nullptr);
+    EXPECT_EQ(std::string(status->contents, 5), "Name:");
+    EXPECT_GT(status->lineCount, 3);
+    // Still the size the system gives, which the change check compares.
+    EXPECT_EQ(status->info->size, 0);
+}
+
 // An editor saves by writing a new file and renaming it over the old one,
 // or the file is deleted, while a large file is being read in pieces: every
 // piece comes from the file that was opened, never from its successor.
