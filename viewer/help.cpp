@@ -28,8 +28,10 @@ int showHelpFile(const CString& path) {
                                  entry.time(), entry.date(), 0));
     // The help files are ready to show: a style that would send them through
     // an external filter (".man" is also the extension of manual page
-    // sources) must not reformat them.
+    // sources) must not reformat them, not even when the filter key is
+    // pressed in the help. They are shown without a style.
     help.info->piped = 0;
+    help.style = nullptr;
 
     int savedLayout = settings.textWithLayout;
     int savedExpandTabs = settings.expandTabs;

@@ -69,6 +69,13 @@ TEST_F(Help, TheManualIsNeverSentThroughAStyleFilter) {
     term.sendKeys("F1");
     ASSERT_TRUE(term.waitForRow(2, "VISTREL/2 MANUAL")) << term.screenDump();
     EXPECT_EQ(term.screenText().find("filtered"), std::string::npos) << term.screenDump();
+    // Nor does the filter key switch a filter on for it.
+    term.sendKeys("d");
+    term.sendKeys("d");
+    term.sendKeys("Ctrl-F"); // a message that shows the keys were read
+    ASSERT_TRUE(term.waitForRow(25, vis.dir().file("vis.man").substr(0, 20))) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(2, "VISTREL/2 MANUAL")) << term.screenDump();
+    EXPECT_EQ(term.screenText().find("filtered"), std::string::npos) << term.screenDump();
 }
 
 TEST_F(Help, AMissingHelpFileIsAnError) {
