@@ -4,6 +4,7 @@
 #include "sys/sysfs.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -246,7 +247,11 @@ RegExp FileExp2RegExp(const CString& pattern) {
                     ++i;
                     least = readCount(i);
                 }
-                expr += "\\{" + std::to_string(least) + "," + std::to_string(most) + "\\}";
+                // Formatted by hand: std::to_string would put a table of
+                // the standard library among the shared library's exports.
+                char interval[64];
+                std::snprintf(interval, sizeof interval, "\\{%ld,%ld\\}", least, most);
+                expr += interval;
             } else {
                 expr += "\\{1\\}";
             }
