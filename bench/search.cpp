@@ -12,7 +12,7 @@
 // Usage: bench_search [directory for the files] [sizes in MB ...]
 // (default: the system's temporary directory, 100 and 1024). Nothing is
 // checked against a time limit.
-#include "search.h"
+#include "searching.h"
 
 #include <chrono>
 #include <cstdio>

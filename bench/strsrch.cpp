@@ -3,7 +3,7 @@
 // RegExp matching line by line (each line copied once into one reused
 // buffer). Prints MB/s; nothing is checked against a time limit.
 #include "strsrch.h"
-#include "regexp.h"
+#include "regexpr.h"
 
 #include <chrono>
 #include <cstdio>

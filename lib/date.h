@@ -11,7 +11,7 @@
 
 #include "brexport.h"
 #include "cstring.h"
-#include "regexp.h"
+#include "regexpr.h"
 
 class BRE_API Date {
 public:

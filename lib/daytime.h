@@ -10,7 +10,7 @@
 
 #include "brexport.h"
 #include "cstring.h"
-#include "regexp.h"
+#include "regexpr.h"
 
 class BRE_API Time {
 public:

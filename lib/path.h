@@ -14,7 +14,7 @@
 
 #include "brexport.h"
 #include "cstring.h"
-#include "regexp.h"
+#include "regexpr.h"
 
 // The separator text (PATHSEP's value or the default); never null.
 BRE_API const char* pathSeparator();

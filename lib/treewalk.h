@@ -10,7 +10,7 @@
 #include "brexport.h"
 #include "cstring.h"
 #include "dir.h"
-#include "regexp.h"
+#include "regexpr.h"
 
 class BRE_API FileTreeWalker : public Directory {
 public:

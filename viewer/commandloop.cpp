@@ -11,7 +11,7 @@
 #include "misc.h"
 #include "render.h"
 #include "screenlock.h"
-#include "search.h"
+#include "searching.h"
 #include "stylehooks.h"
 #include "terminate.h"
 #include "topline.h"

@@ -1,9 +1,9 @@
 #include "misc.h"
 
 #include "console.h"
-#include "getopt.h"
 #include "globals.h"
 #include "keys.h"
+#include "options.h"
 #include "screenlock.h"
 #include "video.h"
 

@@ -4,7 +4,7 @@
 #include "keys.h"
 #include "navigation.h"
 #include "render.h"
-#include "search.h"
+#include "searching.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // at the first bad input. The error paths themselves run either way; only
 // the final print-and-exit differs, and the unit tests cover that in child
 // processes.
-#include "getopt.h"
+#include "options.h"
 
 #include <cstdint>
 #include <cstdlib>

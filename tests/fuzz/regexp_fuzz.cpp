@@ -2,7 +2,7 @@
 // without ignoring case; the second half is a text it is matched against.
 // Any pattern must compile or fail with an error code, and no match may read
 // outside the text or the program.
-#include "regexp.h"
+#include "regexpr.h"
 
 #include <cstdint>
 #include <cstdlib>

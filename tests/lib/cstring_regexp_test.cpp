@@ -1,5 +1,5 @@
 #include "cstring.h"
-#include "regexp.h"
+#include "regexpr.h"
 
 #include <gtest/gtest.h>
 

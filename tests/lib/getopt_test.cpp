@@ -1,4 +1,4 @@
-#include "getopt.h"
+#include "options.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "regexp.h"
+#include "regexpr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search.h"
+#include "searching.h"
 
 #include <algorithm>
 #include <cstring>

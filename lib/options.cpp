@@ -1,4 +1,4 @@
-#include "getopt.h"
+#include "options.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -20,7 +20,7 @@
 
 #include "cstring.h"
 #include "inputfield.h"
-#include "regexp.h"
+#include "regexpr.h"
 #include "strsrch.h"
 
 class FileBuffer;
