@@ -389,6 +389,10 @@ bool terminalOpen(int& rows, int& cols) {
     }
     // Ours go in first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
     installHandlers();
+    // The terminal's own size, never a LINES or COLUMNS left in the
+    // environment from before a resize: the size was checked on the
+    // terminal, and the screen must be what is checked.
+    use_tioctl(TRUE);
     SCREEN* screen = newterm(nullptr, tty, tty);
     if (!screen) {
         removeHandlers();

@@ -184,6 +184,25 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
     }
 }
 
+// A stale LINES or COLUMNS in the environment (a shell that exported them
+// before a resize) must not shrink the screen below what the terminal has:
+// the viewer takes the terminal's own size.
+TEST(Startup, SizeInTheEnvironmentGivesWayToTheTerminals) {
+    ViewerCopy vis;
+    std::string file = vis.write("lines.txt", numberedLines(60));
+    PtyTerminal term;
+    PtyOptions options;
+    options.env = {{"LINES", "2"}, {"COLUMNS", "60"}};
+    startViewer(term, {vis.exe(), file}, options);
+    ASSERT_TRUE(term.waitForRow(24, "line 23 ")) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(25, "Vistrel/2 for Linux")) << term.screenDump();
+    term.sendKeys("PgDn");
+    EXPECT_TRUE(term.waitForRow(2, "line 24 ")) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 TEST(Startup, FirstPageOfATextFile) {
     ViewerCopy vis;
     std::string file = vis.write("lines.txt", numberedLines(40));
