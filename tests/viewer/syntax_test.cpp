@@ -520,6 +520,19 @@ TEST_F(ShippedFilters, ManualPageShowsItsHeadingsBold) {
     EXPECT_EQ(cells[1] & 0x0F, settings.boldColor);
 }
 
+// A file named like a page that is not one (a rotated log) is shown as it
+// is: man would join its lines and drop those that begin with a dot.
+TEST_F(ShippedFilters, RotatedLogNamedLikeAPageIsShownAsItIs) {
+    const std::filesystem::path log = dir / "syslog.1";
+    write(log, "Jan  1 host kernel: first line\nJan  1 host kernel: second line\n.dot line\n");
+    auto b = loaded(log);
+    ASSERT_NE(b->style, nullptr);
+    EXPECT_EQ(std::string(b->style->name), "Manual");
+    ASSERT_EQ(b->lineCount, 3);
+    EXPECT_EQ(std::string(b->lines[0].text), "Jan  1 host kernel: first line");
+    EXPECT_EQ(std::string(b->lines[2].text), ".dot line");
+}
+
 // ";" starts a comment in INI files only: elsewhere it separates list entries.
 TEST_F(ShippedFilters, SemicolonIsACommentInIniFilesOnly) {
     const struct {
