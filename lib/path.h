@@ -9,7 +9,9 @@
 // which is the separator alone. '\' and ':' are ordinary characters of names.
 //
 // None of these functions changes the working directory except changeDir;
-// they resolve names with stat and realpath. Names may be of any length.
+// they resolve names with stat and realpath. No fixed buffers limit a name;
+// the kernel's limit does (PATH_MAX, 4096 bytes, for a name it resolves), so
+// below a working directory deeper than that relative names do not resolve.
 #pragma once
 
 #include "brexport.h"

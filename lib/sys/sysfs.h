@@ -1,7 +1,8 @@
 // File-system services of the library over POSIX: working directory, file
 // status, name resolution and directory reading.
 //
-// Paths are the kernel's: '/'-separated, any length (no fixed buffers). Each
+// Paths are the kernel's: '/'-separated, held in no fixed buffers, so only
+// the kernel's PATH_MAX (for what it resolves) limits their length. Each
 // function returns true on success; on failure it returns false, leaves its
 // output arguments unchanged and errno tells why. None changes the working
 // directory except sysChangeDir.
