@@ -6,8 +6,9 @@
 // grep -ic, which ignores case as a Find does). A second expression with no
 // literal start is still scanned for the run "EBRA" that every match holds;
 // a third, of brackets only, holds no such run and shows the search that
-// asks the matcher line by line. Last, one line of 1 MB that an expression
-// does not match.
+// asks the matcher line by line. Then the End key and a go to the middle
+// line, which must not depend on the file's size. Last, one line of 1 MB
+// that an expression does not match.
 //
 // Usage: bench_search [directory for the files] [sizes in MB ...]
 // (default: the system's temporary directory, 100 and 1024). Nothing is
@@ -24,8 +25,10 @@
 #include "console.h"
 #include "filebuffer.h"
 #include "fileinfo.h"
+#include "keys.h"
 #include "screenlock.h"
 #include "video.h"
+#include "viewkeys.h"
 
 namespace {
 
@@ -153,6 +156,23 @@ int main(int argc, char** argv) {
         // The same ignoring case, beside the Find lines.
         grepSearch(path, plainWord, plainWord, mb, "-ic");
         grepSearch(path, "'ZEBRA.*FINCH'", expression, mb, "-ic");
+        // The keys as the view gets them, page drawn included.
+        double end = bestOf([&] {
+            handleViewKey(buffer, keys::Home);
+            handleViewKey(buffer, keys::End);
+        });
+        int64_t endTop = buffer.textTop + 1;
+        std::string middle = std::to_string(buffer.lineCount / 2);
+        double goTo = bestOf([&] {
+            for (char c : middle)
+                conPushKey(c);
+            conPushKey(13);
+            handleViewKey(buffer, 'G');
+        });
+        std::printf("  viewer Home, End              %8.6f s  (top line %lld of %lld)\n", end,
+                    static_cast<long long>(endTop), static_cast<long long>(buffer.lineCount));
+        std::printf("  viewer go to line %-12s %8.6f s  (top line %lld)\n", middle.c_str(), goTo,
+                    static_cast<long long>(buffer.textTop + 1));
         buffer.unload(1);
         fs::remove(path);
     }
