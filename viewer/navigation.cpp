@@ -74,6 +74,11 @@ void drawRow(FileBuffer& buffer, int64_t index, int row) {
 void showReloaded(FileBuffer& buffer) {
     if (hexView(buffer))
         buffer.restoreLineEnds();
+    // A file that got shorter: its last page instead of rows past its end.
+    if (buffer.textTop >= buffer.lineCount)
+        buffer.textTop = endTop(buffer.lineCount, rows());
+    if (buffer.hexTop >= buffer.hexRowCount())
+        buffer.hexTop = endTop(buffer.hexRowCount(), rows());
     redrawIdleLine();
     showTopLine(buffer, 0);
     redraw(buffer);

@@ -357,6 +357,36 @@ TEST_F(Navigation, ReloadReadsAFileThatChangedOnDisk) {
     EXPECT_EQ(page(), before);
 }
 
+// A log cut short (rotated, truncated) while its end was on screen: the
+// reload shows the last page of what is left, not rows past its end.
+TEST_F(Navigation, ReloadOfAShorterFileShowsItsLastPage) {
+    static std::string fullName;
+    FileBuffer& b = load(numberedLines(100));
+    fullName = static_cast<const char*>(b.info->fullName);
+    auto rewrite = [](const std::string& text) {
+        std::FILE* f = std::fopen(fullName.c_str(), "wb");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    for (int hex : {0, 1}) {
+        SCOPED_TRACE(hex ? "hexadecimal view" : "text view");
+        rewrite(numberedLines(100));
+        handleViewKey(b, '*');
+        if (hex)
+            handleViewKey(b, 'H');
+        handleViewKey(b, keys::End);
+        ASSERT_GT(hex ? b.hexTop : b.textTop, 10);
+        rewrite("fresh\n");
+        handleViewKey(b, '*');
+        ASSERT_EQ(b.lineCount, 1);
+        EXPECT_EQ(b.textTop, 0);
+        EXPECT_EQ(b.hexTop, 0);
+        EXPECT_EQ(rowText(2, 1, hex ? 8 : 5), hex ? "00000000" : "fresh");
+        if (hex)
+            handleViewKey(b, 'H');
+    }
+}
+
 // A load patches the line ends; in hexadecimal view the reloaded file must
 // still show its own bytes.
 TEST_F(Navigation, HexViewShowsTheRawBytesAfterAReload) {
