@@ -14,6 +14,7 @@
 #include "render.h"
 #include "screenlock.h"
 #include "topline.h"
+#include "video.h"
 
 BufferList* buffers = nullptr;
 int currentBuffer = -1;
@@ -121,13 +122,19 @@ void loadFiles(const CString& argument, BufferList& list) {
 
 namespace {
 
-// The longest name shown in a "Select Buffer" line.
-constexpr int nameWidth = 50;
+// The longest name shown in a "Select Buffer" line: 50 characters, or 49
+// on an 80-column screen, where the pick list shows 79 columns of an entry
+// and the date, time and size take 30 of them.
+int nameWidth() {
+    constexpr int widest = 50;
+    return screenInfo.cols > 0 ? std::min(widest, std::max(screenInfo.cols - 31, 10)) : widest;
+}
 
 CString shortenedName(const FileInfo& info) {
-    if (info.fullName.length() <= nameWidth)
+    const int width = nameWidth();
+    if (info.fullName.length() <= width)
         return info.fullName;
-    int keep = nameWidth - (info.name.length() + 4);
+    int keep = width - (info.name.length() + 4);
     std::string head(static_cast<const char*>(info.dirName));
     head.resize(keep > 0 ? std::min<size_t>(head.size(), keep) : 0);
     return CString(head.c_str()) + "..." + pathSeparator() + info.name;

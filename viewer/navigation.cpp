@@ -103,7 +103,9 @@ int64_t pageDownTop(int64_t top, int64_t count, int rows) {
     int64_t t = top + rows - 2;
     if (t + rows - 1 >= count)
         t = count - (rows - 2);
-    return std::max<int64_t>(t, 0);
+    // Below the last full page already (Down past it): a page on never
+    // moves back up.
+    return std::max<int64_t>(std::max(t, top), 0);
 }
 
 int64_t pageUpTop(int64_t top, int rows) {
@@ -400,7 +402,7 @@ void editBuffer(FileBuffer& buffer) {
         return;
     }
     if (!editFileHook) {
-        showError("No editor can be started");
+        showError("The editor comes in a later version");
         return;
     }
     if (editFileHook(buffer.info->fullName)) {

@@ -109,7 +109,8 @@ TEST_F(Buffers, SelectBufferListsTheFilesAndSwitches) {
     EXPECT_EQ(term.output().find("Terminating"), std::string::npos);
 }
 
-// The keys of the file manager, the command shell and the manual pages say
+// The keys of the file manager, the command shell, the manual pages and the
+// editor say
 // that they are missing and leave the file on screen. (Each message differs
 // from the one before, so every key is seen to answer.)
 TEST_F(Buffers, KeysOfLaterVersionsSayWhatIsMissing) {
@@ -122,6 +123,7 @@ TEST_F(Buffers, KeysOfLaterVersionsSayWhatIsMissing) {
         {"Alt-O", "The command shell comes in a later version"},
         {"Alt-V", "The file manager comes in a later version"},
         {"Shift-F1", "Manual pages come in a later version"},
+        {"Alt-E", "The editor comes in a later version"},
     };
     for (const Step& step : steps) {
         term.sendKeys(step.keys);

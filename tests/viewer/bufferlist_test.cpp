@@ -12,6 +12,7 @@
 #include "filebuffer.h"
 #include "fileinfo.h"
 #include "pty_terminal.h"
+#include "video.h"
 
 namespace {
 
@@ -122,6 +123,8 @@ TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {
         // A name too long for any directory part.
         {"/d", std::string(48, 'n'), ".../" + std::string(48, 'n')},
     };
+    VideoInfo saved = screenInfo;
+    screenInfo.cols = 120;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileBuffer* b = buffer(c.dir, c.name);
@@ -132,6 +135,15 @@ TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {
         EXPECT_EQ(entry.substr(30), c.shown);
         delete b;
     }
+    // On 80 columns the pick list shows 79 of an entry: the name keeps its
+    // last character by giving up one of the directory's.
+    screenInfo.cols = 80;
+    FileBuffer* b = buffer(dir40 + "/x", "0123456789.name");
+    std::string entry(bufferListEntry(*b));
+    EXPECT_EQ(entry.size(), 79u);
+    EXPECT_EQ(entry.substr(30), dir40.substr(0, 30) + ".../0123456789.name");
+    delete b;
+    screenInfo = saved;
 }
 
 TEST(BufferListEntry, PipedInputShowsItsName) {

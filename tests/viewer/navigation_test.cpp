@@ -23,7 +23,7 @@ TEST(PageArithmetic, StopsAtTheLastFullPage) {
         {"first page of 100", 0, 100, 23, 0, 77},
         {"next page would pass the end", 69, 100, 77, 46, 77},
         {"on the last full page", 77, 100, 77, 54, 77},
-        {"last line on top (after Down)", 99, 100, 77, 76, 77},
+        {"last line on top (after Down): PgDn stays", 99, 100, 99, 76, 77},
         {"middle", 40, 1000, 63, 17, 977},
     };
     for (const Case& c : cases) {
