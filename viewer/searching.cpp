@@ -189,7 +189,9 @@ void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search s
 int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& column,
                        int64_t& length) {
     const int64_t mark = buffer.foundLine;
-    if (mark >= 0 && mark < buffer.lineCount) {
+    // The rest of the line is a text of its own to the matcher: an
+    // expression anchored at the line's start would match there too.
+    if (mark >= 0 && mark < buffer.lineCount && !matcher.anchoredAtStart()) {
         const char* text = buffer.lines[mark].text;
         int64_t from = buffer.foundColumn + 1;
         if (from <= static_cast<int64_t>(std::strlen(text))) {
@@ -211,6 +213,7 @@ int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& 
 
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
+      anchored(regularExpression && (text[0] == '^' || text[0] == '~')),
       patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
     if (!regular) {
         needle = ignoreCase ? static_cast<const char*>(upperCased(text)) : text;

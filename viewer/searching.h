@@ -50,6 +50,9 @@ public:
     bool valid() const { return errorCode == 0; }
     // findInBlock can name the lines worth asking.
     bool scansBlocks() const { return !needle.empty(); }
+    // An expression that matches only at the start of a line ("^" or "~"
+    // first), which the rest of a line can never match.
+    bool anchoredAtStart() const { return anchored; }
     CString error() const;
 
     // The first match in a NUL-terminated text, or null; length receives its
@@ -66,6 +69,7 @@ public:
 private:
     bool regular;
     bool ignoreCase;
+    bool anchored;
     int errorCode = 0;
     int64_t patternLength;
     // A text every match contains (upper-cased when case is ignored); empty

@@ -389,25 +389,34 @@ TEST_F(Search, RepeatAfterGoToLineSearchesThatLineFromItsSecondByte) {
 
 TEST_F(Search, RegularExpressionsAndTheirErrors) {
     settings.regexpSearch = 1;
-    FileBuffer& b = load("int x;\n#define A 1\n  #if\n#endif\n");
+    FileBuffer& b = load("int x;\n##define A 1\n  #if\n#endif\n");
     search(b, 's', "^#");
     expectMark(b, 1, 0, 1);
+    // The repeat does not take the second "#" for a line start.
     handleViewKey(b, 'a');
     expectMark(b, 3, 0, 1);
     search(b, 'f', "D[A-Z]*");
     EXPECT_EQ(b.foundLine, -1); // searched from line 4 on: nothing
     search(b, 'f', "D[A-Z]*");
-    expectMark(b, 1, 1, 6);
+    expectMark(b, 1, 2, 6);
 
     // A broken pattern: the reason, and nothing moves.
     b.textTop = 1;
     search(b, 'f', "a\\(b");
     EXPECT_EQ(message().substr(0, 46), "** Bad regular expression: \\( \\) do not pair *");
-    expectMark(b, 1, 1, 6);
+    expectMark(b, 1, 2, 6);
     EXPECT_EQ(b.textTop, 1);
     handleViewKey(b, 'a');
     EXPECT_EQ(message().substr(0, 26), "** Bad regular expression:");
-    expectMark(b, 1, 1, 6);
+    expectMark(b, 1, 2, 6);
+
+    // Nor does a backward repeat, which also looks at the rest of the
+    // marked line first.
+    FileBuffer& r = load("##a\nx\n##b\n");
+    search(r, keys::AltS, "^#"); // no mark: from the top line, line 0
+    expectMark(r, 0, 0, 1);
+    handleViewKey(r, 'a'); // backward from line 0: again at the last line
+    expectMark(r, 2, 0, 1);
 
     // Plain mode takes the same text literally.
     settings.regexpSearch = 0;
