@@ -37,10 +37,12 @@ constexpr unsigned char LF = 10;
 bool endsLine(unsigned char b) {
     return b == 0 || b == LF || b == CR;
 }
-// Bold (2) and underline (19) switches, also with bit 7 set.
+// Bold (2) and underline (19) switches. With bit 7 set they are no
+// switches: on Linux such bytes are parts of UTF-8 characters (a "–" ends in
+// 0x93, a "€" holds 0x82), and taking them for switches would colour the
+// rest of the file.
 bool isLayoutByte(unsigned char b) {
-    unsigned char m = b & 0x7F;
-    return m == 2 || m == 19;
+    return b == 2 || b == 19;
 }
 int32_t layoutState(int bold, int underline) {
     return bold && underline ? stateBoldUnderline
@@ -65,10 +67,8 @@ template <bool layout> unsigned char* findSpecial(unsigned char* p, unsigned cha
         Bytes x;
         std::memcpy(&x, p, sizeof x);
         auto hit = (x == 0) | (x == LF) | (x == CR);
-        if constexpr (layout) {
-            Bytes m = x & 0x7F;
-            hit |= (m == 2) | (m == 19);
-        }
+        if constexpr (layout)
+            hit |= (x == 2) | (x == 19);
         uint64_t half[2];
         std::memcpy(half, &hit, sizeof half);
         if (half[0])
@@ -83,15 +83,15 @@ template <bool layout> unsigned char* findSpecial(unsigned char* p, unsigned cha
     return end;
 }
 
-// Word break at the blank at p: the word after it (up to NUL, blank, CR,
-// LF, 2 or 19, bit 7 ignored) would reach the screen width. The contents end
+// Word break at the blank at p: the word after it (up to NUL, blank, CR or
+// LF, bit 7 ignored, or a layout switch) would reach the screen width. The contents end
 // in a NUL, so the walk stops there at the latest.
 bool breaksAt(const unsigned char* p, int64_t column, int width) {
     int64_t room = width - column;
     const unsigned char* q = p + 1;
     for (; q - (p + 1) < room; q++) {
         unsigned char m = *q & 0x7F;
-        if (m == 0 || m == ' ' || m == CR || m == LF || m == 2 || m == 19)
+        if (m == 0 || m == ' ' || m == CR || m == LF || isLayoutByte(*q))
             break;
     }
     return column + (q - (p + 1)) >= width;
@@ -147,10 +147,9 @@ void countChunk(Chunk& chunk) {
         for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
             Bytes x;
             std::memcpy(&x, p, sizeof x);
-            Bytes m = x & 0x7F;
             lf -= (Bytes)(x == LF);
-            b2 -= (Bytes)(m == 2);
-            b19 -= (Bytes)(m == 19);
+            b2 -= (Bytes)(x == 2);
+            b19 -= (Bytes)(x == 19);
             special |= (Bytes)((x == CR) | (x == 0));
             p += 16;
         }
@@ -161,8 +160,8 @@ void countChunk(Chunk& chunk) {
     }
     for (; p < chunk.to; p++) {
         lineFeeds += *p == LF;
-        bold += (*p & 0x7F) == 2;
-        underline += (*p & 0x7F) == 19;
+        bold += *p == 2;
+        underline += *p == 19;
         crOrNul |= *p == CR || *p == 0;
     }
     chunk.bold = bold & 1;
@@ -230,7 +229,7 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
                chunk.to) {
             unsigned char b = *p++;
             if (!endsLine(b)) {
-                ((b & 0x7F) == 2 ? bold : underline) ^= 1;
+                (b == 2 ? bold : underline) ^= 1;
                 continue;
             }
             if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
@@ -278,10 +277,9 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
             if (analysis)
                 skip =
                     styleHooks.syntaxStep(analysis, reinterpret_cast<char*>(p), lines[rec].state);
-            unsigned char m = b & 0x7F;
-            if (m == 2)
+            if (b == 2)
                 bold ^= 1;
-            else if (m == 19)
+            else if (b == 19)
                 underline ^= 1;
         }
         if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width))) {

@@ -84,9 +84,9 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
             i++;
             continue;
         }
-        unsigned char m = c & 0x7F;
-        if (m == 2 || m == 19) {
-            (m == 2 ? buffer.boldOn : buffer.underlineOn) ^= 1;
+        // The bytes themselves, never with bit 7 (see the line index).
+        if (c == 2 || c == 19) {
+            (c == 2 ? buffer.boldOn : buffer.underlineOn) ^= 1;
             plain = layoutColour(buffer);
             continue;
         }

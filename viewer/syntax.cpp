@@ -145,7 +145,7 @@ void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style) {
         markFirst(a, s, startsNormal, false);
     for (const CString& s : style.closeComment)
         markFirst(a, s, startsClose, false);
-    for (unsigned char c : {0, 10, 13, 2, 19, 0x82, 0x93})
+    for (unsigned char c : {0, 10, 13, 2, 19})
         a.starts[c] |= startsLine;
     for (const char* q = style.strings; *q; ++q)
         a.starts[static_cast<unsigned char>(*q)] |= startsString;

@@ -109,14 +109,14 @@ struct Model {
 };
 
 bool isLayout(unsigned char b) {
-    return (b & 0x7F) == 2 || (b & 0x7F) == 19;
+    return b == 2 || b == 19;
 }
 
 bool modelBreaks(const std::string& s, size_t i, int64_t column, int width) {
     size_t j = i + 1;
     while (j < s.size()) {
         unsigned char m = s[j] & 0x7F;
-        if (m == 0 || m == ' ' || m == 13 || m == 10 || m == 2 || m == 19)
+        if (m == 0 || m == ' ' || m == 13 || m == 10 || isLayout(s[j]))
             break;
         j++;
     }
@@ -156,8 +156,8 @@ Model model(const std::string& s, bool wordBreak, int width) {
     for (size_t i = 0; i < n + (unterminated ? 1 : 0); i++) {
         unsigned char b = patched[i];
         if (!out.binary) {
-            bold ^= (b & 0x7F) == 2;
-            underline ^= (b & 0x7F) == 19;
+            bold ^= b == 2;
+            underline ^= b == 19;
         }
         if (!endsAt(i, b)) {
             column += !isLayout(b);
@@ -226,9 +226,11 @@ TEST_F(FileBufferTest, RestoreAndTerminatePatchOnlyTheLineEnds) {
 }
 
 TEST_F(FileBufferTest, LayoutSwitchesSetTheStatesOfFollowingLines) {
-    // 2 switches bold, 19 underline, with or without bit 7.
-    auto b = loaded("x\x02 bold\nstill\x13\nboth\x82\nunder\x93\nplain");
-    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, 1, 3, 2, 0}));
+    // 2 switches bold, 19 underline. With bit 7 set they are bytes of UTF-8
+    // characters ("–" is E2 80 93, "€" E2 82 AC, "т" D1 82): no switches.
+    auto b = loaded("x\x02 bold\nstill\x13\nboth\x02\nunder\x13\nplain \xE2\x80\x93 "
+                    "\xE2\x82\xAC \xD1\x82\nplain");
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, 1, 3, 2, 0, 0}));
     EXPECT_EQ(b->binary, 0);
 }
 

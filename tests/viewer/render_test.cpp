@@ -134,6 +134,16 @@ TEST_F(RenderTest, LayoutSwitchesColourTheWordAndTakeNoColumns) {
     EXPECT_EQ(drawn(*b, 1), padded("xy"));
     EXPECT_EQ(row(2)[0].a, 3);  // underline, from the line's start state
     EXPECT_EQ(row(2)[1].a, 10); // bold and underline
+
+    // A UTF-8 "–" ends in 0x93 (19 with bit 7): a byte of a character, drawn
+    // in the plain colour, and the next line starts plain too.
+    auto u = loaded("a\xE2\x80\x93z\nnext\n");
+    EXPECT_EQ(drawn(*u, 0), padded("a\xE2\x80\x93z"));
+    r = row(2);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(r[i].a, normal) << i;
+    drawn(*u, 1);
+    EXPECT_EQ(row(2)[0].a, normal);
 }
 
 TEST_F(RenderTest, SearchMarkCoversItsBytesOrTheWholeRow) {

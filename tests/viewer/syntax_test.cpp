@@ -206,7 +206,7 @@ TEST_F(Scanner, QuietRunStopsWhereTheAnalysisOrThePassMustLook) {
         {"xa\"b", 1, 1, 2},     // a string delimiter
         {"xa#", 1, 1, 2},       // the directive's first byte
         {"x a\x02z", 1, 2, 2},  // a layout switch
-        {"xa\x93z", 1, 1, 2},   // also with bit 7
+        {"xa\x93z", 1, 3, 4},   // not with bit 7: a byte of a UTF-8 character
         {"xa\rb", 1, 1, 2},     // a CR
         {"\nabc", 1, 0, 0},     // after a line end the pass goes on itself
         {"", 1, 0, 0},          // nor past the final NUL
@@ -428,7 +428,8 @@ TEST_F(SyntaxInTheViewer, SkippedRunsKeepLineEndsAndLayoutSwitches) {
     } cases[] = {
         {"/* a \x02 b */ c\nd\n", {0, 1}},             // bold switch inside a comment
         {"s = \"a\x13z\";\nx\n", {0, 2}},              // underline inside a string
-        {"x = 1; // note \x82\ny\n", {0, 1}},          // with bit 7, in a line comment
+        {"x = 1; // note \x02\ny\n", {0, 1}},          // in a line comment
+        {"x = 1; // note \xD1\x82\ny\n", {0, 0}},      // bit 7 set: a UTF-8 byte
         {"int a;\r\n/* b\r\nc */\r\nd", {0, 0, 4, 0}}, // CR LF
         {"a /* b\rc */ d\re", {0, 4, 0}},              // lone CRs
         {"s = \"a\\\"b /* c\";\nd\n", {0, 0}},         // an escaped quote
