@@ -629,37 +629,46 @@ TEST_F(ShippedFilters, LanguageStylesColourTheirVocabulary) {
     }
 }
 
-// A compressed manual page is formatted; other compressed text, also under a
-// name like a page's (a rotated log), comes out as it is.
+// A compressed manual page is formatted, whichever the compressor; other
+// compressed text, also under a name like a page's (a rotated log), comes out
+// as it is.
 TEST_F(ShippedFilters, CompressedManualPageIsFormatted) {
-    if (!have("man") || !have("gzip"))
-        GTEST_SKIP() << "man or gzip is not installed";
+    if (!have("man"))
+        GTEST_SKIP() << "man is not installed";
     const struct {
         const char* name;
         const char* text;
         const char* firstLine; // of the buffer, "" to look for the heading
     } cases[] = {
-        {"demo.1.gz", ".\\\" a comment first\n.TH DEMO 1\n.SH NAME\ndemo \\- a page\n", ""},
-        {"syslog.2.gz", ".TX not a page\n.SH NAME\n", ".TX not a page"},
+        {"demo.1", ".\\\" a comment first\n.TH DEMO 1\n.SH NAME\ndemo \\- a page\n", ""},
+        {"syslog.2", ".TX not a page\n.SH NAME\n", ".TX not a page"},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::filesystem::path plain = dir / "page";
-        write(plain, c.text);
-        const std::filesystem::path packed = dir / c.name;
-        ASSERT_EQ(
-            std::system(("gzip -c '" + plain.string() + "' > '" + packed.string() + "'").c_str()),
-            0);
-        auto b = loaded(packed);
-        ASSERT_GT(b->lineCount, 1);
-        if (*c.firstLine) {
-            EXPECT_EQ(std::string(b->lines[0].text), c.firstLine);
+    for (const char* program : {"gzip", "bzip2", "xz"}) {
+        if (!have(program))
             continue;
+        const std::string extension = std::string(".") + (program[0] == 'g'   ? "gz"
+                                                          : program[0] == 'b' ? "bz2"
+                                                                              : "xz");
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.name + extension);
+            const std::filesystem::path plain = dir / "page";
+            write(plain, c.text);
+            const std::filesystem::path packed = dir / (c.name + extension);
+            ASSERT_EQ(std::system((std::string(program) + " -c '" + plain.string() + "' > '" +
+                                   packed.string() + "'")
+                                      .c_str()),
+                      0);
+            auto b = loaded(packed);
+            ASSERT_GT(b->lineCount, 1);
+            if (*c.firstLine) {
+                EXPECT_EQ(std::string(b->lines[0].text), c.firstLine);
+                continue;
+            }
+            bool heading = false;
+            for (int64_t i = 0; i < b->lineCount; ++i)
+                heading |= std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0;
+            EXPECT_TRUE(heading) << "no overstruck NAME heading";
         }
-        bool heading = false;
-        for (int64_t i = 0; i < b->lineCount; ++i)
-            heading |= std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0;
-        EXPECT_TRUE(heading) << "no overstruck NAME heading";
     }
 }
 
