@@ -316,6 +316,11 @@ void conSuspend() {
         terminalSuspend();
 }
 
+void conRepaint() {
+    if (con.backend == Backend::terminal)
+        terminalRepaint();
+}
+
 void conResume() {
     if (con.backend != Backend::terminal)
         return;

@@ -103,6 +103,10 @@ void conBeep();
 void conPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void conVPrintf(const char* format, va_list args);
 
+// Something else wrote on the terminal while the console kept it (a filter's
+// error output): the next flush clears the terminal and draws every cell.
+void conRepaint();
+
 // Hands the terminal to an external program in its normal mode (endwin) and
 // takes it back afterwards (the whole screen is redrawn from the cells).
 void conSuspend();

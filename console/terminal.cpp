@@ -484,6 +484,11 @@ void terminalInvalidate() {
         resetShown();
 }
 
+void terminalRepaint() {
+    if (drv.open && !drv.suspended)
+        resized = 1; // the next flush clears and draws everything
+}
+
 void terminalFlush(const CellScreen& s) {
     if (!drv.open || drv.suspended)
         return;

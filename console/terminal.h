@@ -28,6 +28,9 @@ bool terminalIsOpen();
 void terminalFlush(const CellScreen& screen);
 // Forgets what the terminal shows, so the next flush draws every cell.
 void terminalInvalidate();
+// The terminal may show what another program wrote on it: the next flush
+// clears it and draws every cell.
+void terminalRepaint();
 void terminalSetCursorShape(int shape);
 // Waits for input without touching ncurses (poll on the terminal);
 // 1 when a key can be read.

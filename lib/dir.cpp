@@ -144,7 +144,10 @@ int Directory::fill(const char* pattern) {
     // of names one by one), and where names differ by case it is the file
     // the user meant. Only a name that no entry has exactly is looked for in
     // the listing, whose match ignores case.
-    if (pattern && *pattern && !std::strpbrk(pattern, "*?[/") && std::strcmp(pattern, ".") != 0 &&
+    // So is a name with "[" but no "*" or "?": "file[1].txt" is the file of
+    // that name when there is one (as the shell hands it over), else the
+    // pattern it spells.
+    if (pattern && *pattern && !std::strpbrk(pattern, "*?/") && std::strcmp(pattern, ".") != 0 &&
         std::strcmp(pattern, "..") != 0 && !dir.empty()) {
         std::string full = dir.back() == '/' ? dir + pattern : dir + "/" + pattern;
         SysFileStatus status;

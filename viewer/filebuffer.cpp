@@ -286,6 +286,13 @@ int FileBuffer::readFile() {
         showSystemError(name, EISDIR);
         return 0;
     }
+    // The listing leaves devices, FIFOs and sockets out, but the name may
+    // have become one since: opening a FIFO would wait for a writer, and a
+    // device such as /dev/zero never ends.
+    if (status.exists && !status.isRegular) {
+        showError(sformat("%s is not a regular file", static_cast<const char*>(name)));
+        return 0;
+    }
     std::FILE* f = std::fopen(name, "rb");
     if (!f) {
         showSystemError(name, errno);
@@ -405,6 +412,7 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
         badPipe = sysClosePipe(source) != 0;
         lockScreen();
         conSetCursorShape(0); // the filter may have shown the cursor
+        conRepaint();         // and written its complaints over the screen
         unlockScreen();
         clearMessageLine = true;
     } else {

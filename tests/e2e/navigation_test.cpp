@@ -165,6 +165,22 @@ TEST_F(NavigationKeys, FullNameAndEditingStandardInput) {
     pressForMessage("Ctrl-F", "<stdin>");
 }
 
+// A filter that complains on the terminal (its standard error is ours) does
+// not leave its words over the page: the screen is painted anew after it.
+TEST_F(NavigationKeys, AFiltersComplaintsDoNotStayOnTheScreen) {
+    vis.write("vis.set", "Style Loud (.loud) {\n"
+                         "    EXTERNALFILTER\n"
+                         "    => sh -c 'echo COMPLAINT >&2; cat \"$1\"' vis %s\n"
+                         "}\n");
+    file = vis.write("x.loud", numberedLines(40));
+    startViewer(term, {vis.exe(), file});
+    ASSERT_TRUE(waitRow(2, "line 1")) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] {
+        return term.screenText().find("COMPLAINT") == std::string::npos;
+    })) << term.screenDump();
+    EXPECT_TRUE(waitRow(24, "line 23")) << term.screenDump();
+}
+
 // Standard input is never filtered: switching its style's filter leaves it
 // as it was read, still the piped "<stdin>" that cannot be edited.
 TEST_F(NavigationKeys, FilterSwitchLeavesStandardInputAlone) {

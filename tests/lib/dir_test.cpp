@@ -129,6 +129,8 @@ TEST_F(DirTest, PatternsIgnoreCaseAndStopAtTheSeparatorOnly) {
 // entry has exactly is matched without case against the listing.
 TEST_F(DirTest, PlainNamesPreferTheExactEntry) {
     tree.file("A.txt");
+    tree.file("file[1].txt");
+    tree.file("file1.txt");
     struct Case {
         const char* pattern;
         std::vector<std::string> found;
@@ -140,6 +142,10 @@ TEST_F(DirTest, PlainNamesPreferTheExactEntry) {
         {"name with blanks", {"name with blanks"}},
         {"back\\slash", {"back\\slash"}},
         {"missing", {}},
+        // A name with brackets is the file of that name when it exists,
+        // otherwise a pattern.
+        {"file[1].txt", {"file[1].txt"}},
+        {"file[12].txt", {"file1.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);

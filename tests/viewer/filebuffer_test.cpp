@@ -387,6 +387,8 @@ TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText)
     const Case cases[] = {
         {missing, "** " + missing + ": No such file or directory **"},
         {directory, "** " + directory + ": Is a directory **"},
+        // A name that became a device (or a FIFO) since it was listed.
+        {"/dev/null", "** /dev/null is not a regular file **"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
