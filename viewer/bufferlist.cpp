@@ -100,6 +100,10 @@ int isLoaded(const BufferList& list, const Dirent& entry) {
 }
 
 void loadFiles(const CString& argument, BufferList& list) {
+    // An empty argument names no file (splitting it would give the whole
+    // working directory).
+    if (argument.length() == 0)
+        return;
     CString directory, pattern;
     if (!splitPath(argument, directory, pattern))
         return;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,21 @@ void deriveFileNames(const CString& exePath) {
     configFileName = programFileName(exePath, ".ini");
 }
 
+namespace {
+
+// A name from the command line as it may be written to the terminal: its
+// control characters (an escape sequence in a file name would act on the
+// terminal) become "?".
+std::string printable(const char* name) {
+    std::string text(name);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return text;
+}
+
+} // namespace
+
 void usage() {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(bannerText()));
     std::fprintf(stderr, "usage is: vis {options} {path/filespec}\n");
@@ -125,10 +141,15 @@ void usage() {
 }
 
 int parseOptions(int argc, char** argv, int& firstArgument) {
-    (void)argc;
     getoptErr(1);
     int index = 1;
     for (;;) {
+        // "--" ends the options, as everywhere on Linux: the words after it
+        // are names, also those that begin with "-".
+        if (index < argc && std::strcmp(argv[index], "--") == 0) {
+            ++index;
+            break;
+        }
         int code = getopt(index, argv, optionTable);
         if (code == -1)
             break;
@@ -142,14 +163,14 @@ int parseOptions(int argc, char** argv, int& firstArgument) {
         case optRaw:
             if (!disableStyleFilter(argument)) {
                 conPrintf("%s: /raw undefined style '%s'\r\n", programName,
-                          static_cast<const char*>(argument));
+                          printable(argument).c_str());
                 return 1;
             }
             break;
         case optNoSyntax:
             if (!disableStyleSyntax(argument)) {
                 conPrintf("%s: /nosyntax undefined style '%s'\r\n", programName,
-                          static_cast<const char*>(argument));
+                          printable(argument).c_str());
                 return 1;
             }
             break;
@@ -269,13 +290,13 @@ int runViewer(int argc, char** argv) {
         // was shown, once the terminal is back in its normal mode.
         if (wantedFileManager && arguments == 1)
             conPrintf("%s: %s is a directory; name the files to view in it\r\n", programName,
-                      argv[firstArgument]);
+                      printable(argv[firstArgument]).c_str());
         else if (wantedFileManager)
             conPrintf("%s: no file named\r\nusage is: vis {options} {path/filespec}\r\n",
                       programName);
         else if (!unmatched.empty() && unmatched.size() == static_cast<size_t>(arguments))
             for (const char* name : unmatched)
-                conPrintf("%s: no file matches %s\r\n", programName, name);
+                conPrintf("%s: no file matches %s\r\n", programName, printable(name).c_str());
         else
             conPrintf("%s: no file to view\r\n", programName);
         return 1;

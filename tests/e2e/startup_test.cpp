@@ -157,6 +157,11 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
          {vis.dir().file("missing.txt")},
          false,
          "Vistrel/2: no file matches " + vis.dir().file("missing.txt")},
+        // An escape sequence in a name is not sent to the terminal.
+        {"a name with control characters",
+         {vis.dir().file("a\x1b]2;title\x07.txt")},
+         false,
+         "Vistrel/2: no file matches " + vis.dir().file("a?]2;title?.txt")},
         {"piped input ignored", {"-ignorestdin"}, true, "Vistrel/2: no file to view"},
         {"a directory",
          {vis.dir().path()},
@@ -255,6 +260,27 @@ TEST(Startup, PipedInputAndFilesAreAllLoaded) {
     ASSERT_TRUE(term.waitForRow(2, "from the pipe")) << term.screenDump();
     term.sendKeys("2");
     EXPECT_TRUE(term.waitForRow(2, "the named file")) << term.screenDump();
+}
+
+// "--" ends the options: a name after it may begin with "-".
+TEST(Startup, DoubleDashEndsTheOptions) {
+    ViewerCopy vis;
+    vis.write("-x.txt", "dash file\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--", "-x.txt"},
+          std::vector<std::string>{"-search", "plain", "--", "-x.txt"}}) {
+        SCOPED_TRACE(args.size());
+        std::vector<std::string> argv{vis.exe()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        PtyTerminal term;
+        PtyOptions options;
+        options.cwd = vis.dir().path();
+        startViewer(term, argv, options);
+        EXPECT_TRUE(term.waitForRow(2, "dash file")) << term.screenDump();
+        term.sendKeys("q");
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 0);
+    }
 }
 
 TEST(Startup, SearchOptionTakesEitherValueInAnyCase) {

@@ -101,6 +101,7 @@ TEST(LoadFiles, TakesPlainFilesOnceAndSkipsDirectoriesAndDevices) {
     loadFiles(CString(dir.file("*.txt").c_str()), list);
     EXPECT_EQ(list.count(), 2) << "a second call adds nothing";
     loadFiles(CString(dir.file("nothing*").c_str()), list);
+    loadFiles(CString(""), list); // no name at all: not the whole directory
     loadFiles(CString(dir.file("missing/x.txt").c_str()), list);
     EXPECT_EQ(list.count(), 2);
     loadFiles(CString(dir.file("other.dat").c_str()), list);
