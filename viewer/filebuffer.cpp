@@ -241,8 +241,10 @@ int FileBuffer::takeContents(char* data, int64_t size) {
 namespace {
 
 // Reads the stream to its end into one block that doubles as it fills (no
-// quadratic copying), NUL room included. Null when memory ran out (full set);
-// a read error keeps what came before it, and its number goes to readError.
+// quadratic copying), NUL room included. When memory runs out, full is set
+// and the block holds what came before (null only when not even the first
+// block could be had); a read error likewise keeps what came before it, and
+// its number goes to readError.
 char* readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
     size_t capacity = firstPipeBlock;
     size = 0;
@@ -266,10 +268,8 @@ char* readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
             break;
         }
     }
-    if (full) {
-        std::free(data);
+    if (!data)
         return nullptr;
-    }
     // Give back the slack of the last doubling (shrinking happens in place).
     if (char* fitted = static_cast<char*>(std::realloc(data, size + 1)))
         data = fitted;
@@ -313,8 +313,8 @@ int FileBuffer::readFile() {
         bool full = false;
         char* data = readToEnd(f, got, error, full);
         std::fclose(f);
-        if (full || error) {
-            std::free(data);
+        if (!data || full || error) {
+            std::free(data); // a named file can be read again
             showSystemError(name, full ? ENOMEM : error);
             return 0;
         }
@@ -425,10 +425,14 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
             std::fputs("            Terminating...\n", stderr);
         }
     }
-    if (full) {
+    if (!data) {
         showSystemError(pipeName(), ENOMEM);
         return 0;
     }
+    // Piped input cannot be read again: what fitted is kept, and the lack
+    // of memory is reported like a read error.
+    if (full && readError == 0)
+        readError = ENOMEM;
     takeContents(data, static_cast<int64_t>(size));
     showTopLine(*this, 0);
     redrawIdleLine();

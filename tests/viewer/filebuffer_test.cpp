@@ -11,6 +11,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -508,6 +510,50 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
         b->unload(1); // piped: kept
         EXPECT_NE(b->contents, nullptr);
     }
+}
+
+// In a child whose address space is limited: reads an endless pipe as
+// standard input; 0 when what fitted was kept and the lack of memory said.
+int readEndlessInputInLimitedMemory(std::string (*messageLine)()) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 2;
+    std::thread([fd = fds[1]] {
+        std::string block(1 << 16, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+    }).detach();
+    dup2(fds[0], 0);
+    ::close(fds[0]);
+    std::clearerr(stdin);
+    parallelChunkBytes = int64_t(1) << 40; // no threads to start
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(256) << 20);
+    rlimit r{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0)
+        return 3;
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    bool kept = b->contents && b->contentsSize >= (int64_t(16) << 20) && b->lineCount == 1 &&
+                b->contents[0] == 'x';
+    bool said = messageLine().find("<stdin>: Cannot allocate memory") != std::string::npos;
+    return kept && said ? 0 : 1;
+}
+
+// Piped input that does not fit in memory cannot be read again: what fitted
+// is kept and shown, and the lack of memory is reported.
+TEST_F(FileBufferTest, StandardInputLargerThanMemoryKeepsWhatFitted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(readEndlessInputInLimitedMemory(&FileBufferTest::messageLine)),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileBufferTest, StandardInputThatCannotBeReadIsReportedAndKeptEmpty) {
