@@ -384,7 +384,14 @@ void switchFilter(FileBuffer& buffer) {
 void reloadIfChanged(FileBuffer& buffer) {
     if (!buffer.hasChanged())
         return;
+    // A piped buffer keeps its contents, but a file read through its
+    // style's filter can go through the filter again: the key promises the
+    // changed file. (Standard input has no name and is never reloaded.)
+    int piped = buffer.info->piped;
+    if (piped && buffer.info->fullName.length() != 0)
+        buffer.info->piped = 0;
     buffer.unload(1);
+    buffer.info->piped = piped;
     buffer.load();
     showReloaded(buffer);
 }

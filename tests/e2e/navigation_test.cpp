@@ -4,6 +4,8 @@
 // Ctrl-F and Alt-E.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "pty_terminal.h"
@@ -151,6 +153,26 @@ TEST_F(NavigationKeys, ReloadShowsTheNewContents) {
     vis.write("lines.txt", "rewritten\n");
     press("*", 2, "rewritten");
     EXPECT_TRUE(waitRow(3, "")) << term.screenDump();
+}
+
+// A file shown through its style's filter is read through it again.
+TEST_F(NavigationKeys, ReloadRunsTheFilterAgain) {
+    vis.write("vis.set", "Style Shout (.up) {\n"
+                         "    EXTERNALFILTER\n"
+                         "    => tr a-z A-Z < %s\n"
+                         "}\n");
+    file = vis.write("x.up", "hello\n");
+    startViewer(term, {vis.exe(), file});
+    ASSERT_TRUE(waitRow(2, "HELLO")) << term.screenDump();
+    vis.write("x.up", "changed on disk\n");
+    // Only the time tells a filtered file's change (its size on screen is
+    // the filter's): make it differ, whatever second the test runs in.
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) -
+                                               std::chrono::hours(1));
+    press("*", 2, "CHANGED ON DISK");
+    EXPECT_TRUE(term.waitFor([&] { return term.row(1).find("*/") == std::string::npos; }))
+        << "the change mark stays\n"
+        << term.screenDump();
 }
 
 TEST_F(NavigationKeys, FullNameAndEditingStandardInput) {
