@@ -230,6 +230,13 @@ void conPushKey(int key) {
     con.pushedKeys.push_back(key);
 }
 
+void conUnreadKey(int key) {
+    if (con.backend == Backend::memory)
+        con.pushedKeys.push_front(key);
+    else if (con.backend == Backend::terminal)
+        terminalUnreadKey(key);
+}
+
 int conLastKeyShift() {
     return con.lastKey >= 'A' && con.lastKey <= 'Z';
 }

@@ -86,6 +86,9 @@ void conFlush();
 int conWaitKey(int timeoutMs);
 int conReadKey();
 void conPushKey(int key);
+// Puts a key that was read back in front of the keys still to come, so that
+// the next conReadKey returns it again.
+void conUnreadKey(int key);
 // The typed key counted as typed with Shift / Ctrl (terminals report no
 // modifier state: capitals count as Shift, codes 1..26 other than 8, 9, 13
 // as Ctrl).

@@ -579,6 +579,11 @@ int terminalReadKey() {
     return key;
 }
 
+void terminalUnreadKey(int key) {
+    drv.keys.push_front(key);
+    queuedKeys = int(drv.keys.size());
+}
+
 void terminalBeep() {
     if (drv.open && !drv.suspended)
         beep();

@@ -37,6 +37,8 @@ void terminalSetCursorShape(int shape);
 int terminalWaitKey(int timeoutMs);
 // The next key in the viewer's codes, waiting for one.
 int terminalReadKey();
+// Puts a key read back in front of the queue.
+void terminalUnreadKey(int key);
 void terminalBeep();
 void terminalSuspend();
 void terminalResume();

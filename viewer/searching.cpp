@@ -1,13 +1,17 @@
 #include "searching.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
+#include "console.h"
 #include "filebuffer.h"
 #include "globals.h"
+#include "keys.h"
 #include "misc.h"
 #include "navigation.h"
 #include "render.h"
+#include "screenlock.h"
 #include "topline.h"
 #include "video.h"
 
@@ -150,6 +154,12 @@ void endSearching() {
 }
 
 void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64_t length) {
+    if (line == searchInterrupted) {
+        // Stopped by Esc: nothing moves, the mark stays.
+        endSearching();
+        showError("Search interrupted");
+        return;
+    }
     if (line < 0) {
         messageCountdown = messageHoldTicks;
         clearFound(buffer);
@@ -324,8 +334,52 @@ const char* LineMatcher::findInBlock(const char* from, const char* end) const {
     return nullptr;
 }
 
+namespace {
+
+// Whether Esc has been pressed during a search that has run for a while.
+// Asked once a line. It looks at the clock at every line while lines take
+// long, and ever more rarely (up to every 1024th line) while they are quick;
+// at the keyboard every tenth of a second. A key other than Esc stays to be
+// read after the search.
+class EscWatch {
+public:
+    bool pressed() {
+        if (--countdown > 0)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now - last > std::chrono::milliseconds(1))
+            stride = 1;
+        else if (stride < 1024)
+            stride *= 2;
+        countdown = stride;
+        last = now;
+        if (now < nextLook)
+            return false;
+        nextLook = now + std::chrono::milliseconds(100);
+        if (!conWaitKey(0))
+            return false;
+        lockScreen();
+        int key = conReadKey();
+        bool esc = key == keys::Esc;
+        if (!esc)
+            conUnreadKey(key);
+        unlockScreen();
+        return esc;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::time_point nextLook = last + std::chrono::milliseconds(100);
+    int stride = 1;
+    int countdown = 1;
+};
+
+} // namespace
+
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
+    EscWatch esc;
     const LineRecord* lines = buffer.lines;
     const int64_t count = buffer.lineCount;
     if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
@@ -334,6 +388,8 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
         int64_t i = first;
         while (const char* hit = matcher.findInBlock(from, end)) {
+            if (esc.pressed())
+                return searchInterrupted;
             // Hits only move on, and mostly by a line or two when what is
             // looked for is common: gallop from the last line, then bisect.
             int64_t step = 1;
@@ -358,6 +414,8 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
     }
     if (forward) {
         for (int64_t i = std::max<int64_t>(first, 0); i < count; i++) {
+            if (esc.pressed())
+                return searchInterrupted;
             if (const char* hit = matcher.find(lines[i].text, length)) {
                 column = hit - lines[i].text;
                 return i;
@@ -365,6 +423,8 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         }
     } else {
         for (int64_t i = std::min(first, count - 1); i >= 0; i--) {
+            if (esc.pressed())
+                return searchInterrupted;
             if (const char* hit = matcher.find(lines[i].text, length)) {
                 column = hit - lines[i].text;
                 return i;

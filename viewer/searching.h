@@ -86,7 +86,10 @@ private:
 
 // Searches lines from `first` one by one in the direction until one matches
 // or the end is passed (lineCount forward, -1 backward). Returns the line,
-// -1 when none; column and length receive the match.
+// -1 when none, or searchInterrupted when Esc was pressed during a search
+// that took a while (an expression that backtracks much on long lines can
+// take minutes); column and length receive the match.
+constexpr int64_t searchInterrupted = -2;
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length);
 

@@ -49,6 +49,24 @@ protected:
     PtyTerminal term;
 };
 
+// A search that backtracks for minutes is stopped with Esc; the viewer
+// then takes keys as before.
+TEST_F(SearchKeys, EscStopsALongSearch) {
+    std::string text;
+    for (int i = 0; i < 5000; i++)
+        text += std::string(75, 'a') + "\n";
+    start(text);
+    term.sendKeys("r");
+    ASSERT_TRUE(term.waitForText("Regular expression searches on")) << term.screenDump();
+    search("s", "Scan", ".*.*.*[xy]");
+    ASSERT_TRUE(term.waitForText("Searching...")) << term.screenDump();
+    term.sendKeys("Esc");
+    EXPECT_TRUE(term.waitForText("** Search interrupted **")) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 TEST_F(SearchKeys, FindScanAndRepeat) {
     std::string text = "first line\nA Needle here\n" + numberedLines(60) + "needle and needle\n";
     start(text);

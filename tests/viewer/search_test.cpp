@@ -425,6 +425,24 @@ TEST_F(Search, RegularExpressionsAndTheirErrors) {
     expectMark(p, 1, 0, 4);
 }
 
+// An expression that backtracks over long lines can search for minutes:
+// Esc stops it, and nothing moves.
+TEST_F(Search, EscStopsALongSearch) {
+    settings.regexpSearch = 1;
+    std::string text;
+    for (int i = 0; i < 400; i++)
+        text += std::string(120, 'a') + "\n";
+    FileBuffer& b = load(text);
+    b.textTop = 5;
+    pushText(".*.*.*[xy]");
+    push({13, keys::Esc}); // the Esc waits while the search runs
+    handleViewKey(b, 's');
+    EXPECT_EQ(message().substr(0, 24), "** Search interrupted **");
+    EXPECT_EQ(b.foundLine, -1);
+    EXPECT_EQ(b.textTop, 5);
+    EXPECT_EQ(conWaitKey(0), 0) << "the Esc was taken";
+}
+
 // The prompt blanks the whole bottom row; a search that ends without
 // drawing a page must still bring the scroll marks back.
 TEST_F(Search, ScrollMarksStayAfterASearchThatMovesNothing) {
