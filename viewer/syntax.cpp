@@ -193,15 +193,21 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
     case SyntaxAnalysis::preprocessor:
         if (!(starts & startsNormal))
             break;
-        if (matchSingleLineComment(s, p))
+        if (matchSingleLineComment(s, p)) {
             a.syntaxState = SyntaxAnalysis::singleLineComment;
-        else if (matchOpenComment(s, p))
+        } else if (matchOpenComment(s, p)) {
             a.syntaxState = SyntaxAnalysis::multiLineComment;
+            a.commentInDirective = true;
+        }
         break;
     case SyntaxAnalysis::multiLineComment:
         if (starts & startsClose) {
             if (int n = matchCloseComment(s, p)) {
-                a.syntaxState = SyntaxAnalysis::normal;
+                // A comment inside a directive stands for a blank: the
+                // directive goes on after it.
+                a.syntaxState =
+                    a.commentInDirective ? SyntaxAnalysis::preprocessor : SyntaxAnalysis::normal;
+                a.commentInDirective = false;
                 // colorLine takes the whole delimiter; so must the analysis,
                 // or the "/" of "*/" could open a "//" comment.
                 a.skip = n - 1;
@@ -256,6 +262,7 @@ int syntaxLineEnd(SyntaxAnalysis& a, char lastChar, int layoutState) {
     } else {
         next = layoutState;
         a.syntaxState = SyntaxAnalysis::normal;
+        a.commentInDirective = false;
     }
     a.nonBlankCount = 0;
     return next;

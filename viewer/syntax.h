@@ -79,6 +79,9 @@ struct SyntaxAnalysis {
     char stringQuote = 0;
     long long nonBlankCount = 0; // only 0 or not matters; a line may pass 2 GiB
     int skip = 0;                // following bytes that belong to a token already seen
+    // The multi-line comment was opened inside a preprocessor line, which
+    // goes on after it (a "\" at its end still continues the directive).
+    bool commentInDirective = false;
     // Bytes that can start something in the normal state (bit 0) or close a
     // comment (bit 1), and bytes that the line-index pass must see itself
     // (bit 2: NUL, LF, CR and the layout switches): lets syntaxStep and
@@ -99,7 +102,7 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState);
 // normal or preprocessor state, one that neither ends nor escapes in a
 // string, one that cannot close a multi-line comment, anything in a
 // single-line comment) and none of them is a NUL, LF, CR or layout switch
-// (2 or 19, also with bit 7 set). They count as seen; returns how many there
+// (2 or 19). They count as seen; returns how many there
 // are (at most 1 GiB a call), which the line-index pass may then skip: for
 // it they hold nothing.
 int syntaxQuietRun(SyntaxAnalysis& a, const char* p);

@@ -426,15 +426,17 @@ TEST_F(SyntaxInTheViewer, SkippedRunsKeepLineEndsAndLayoutSwitches) {
         const char* text;
         std::vector<int> states;
     } cases[] = {
-        {"/* a \x02 b */ c\nd\n", {0, 1}},             // bold switch inside a comment
-        {"s = \"a\x13z\";\nx\n", {0, 2}},              // underline inside a string
-        {"x = 1; // note \x02\ny\n", {0, 1}},          // in a line comment
-        {"x = 1; // note \xD1\x82\ny\n", {0, 0}},      // bit 7 set: a UTF-8 byte
-        {"int a;\r\n/* b\r\nc */\r\nd", {0, 0, 4, 0}}, // CR LF
-        {"a /* b\rc */ d\re", {0, 4, 0}},              // lone CRs
-        {"s = \"a\\\"b /* c\";\nd\n", {0, 0}},         // an escaped quote
-        {"   \t#define X \\\n  Y\nZ\n", {5, 5, 0}},    // blanks before the directive
-        {"int x; #no\n  /* a */ #no\n", {0, 0}},       // "#" after text, also after a comment
+        {"/* a \x02 b */ c\nd\n", {0, 1}},               // bold switch inside a comment
+        {"s = \"a\x13z\";\nx\n", {0, 2}},                // underline inside a string
+        {"x = 1; // note \x02\ny\n", {0, 1}},            // in a line comment
+        {"x = 1; // note \xD1\x82\ny\n", {0, 0}},        // bit 7 set: a UTF-8 byte
+        {"int a;\r\n/* b\r\nc */\r\nd", {0, 0, 4, 0}},   // CR LF
+        {"a /* b\rc */ d\re", {0, 4, 0}},                // lone CRs
+        {"s = \"a\\\"b /* c\";\nd\n", {0, 0}},           // an escaped quote
+        {"   \t#define X \\\n  Y\nZ\n", {5, 5, 0}},      // blanks before the directive
+        {"#define X 1 /* c */ \\\n  Y\nZ\n", {5, 5, 0}}, // a comment inside the directive
+        {"#if A /* a\nb */ \\\n B\nC\n", {5, 4, 5, 0}},  // a comment past its line
+        {"int x; #no\n  /* a */ #no\n", {0, 0}},         // "#" after text, also after a comment
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
