@@ -23,18 +23,9 @@
 #include <cstdio>
 
 #include "fileinfo.h"
+#include "linestate.h"
 
 struct Style;
-
-// Line-start states.
-enum LineState : int32_t {
-    statePlain = 0,
-    stateBold = 1,
-    stateUnderline = 2,
-    stateBoldUnderline = 3,
-    stateInComment = 4,   // set by the syntax analysis
-    statePreprocessor = 5 // set by the syntax analysis
-};
 
 // One entry of the line index. (Fields ordered for packing: 24 bytes.)
 struct LineRecord {

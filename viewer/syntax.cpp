@@ -170,7 +170,7 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
             a.stringQuote = c;
             a.syntaxState = SyntaxAnalysis::string;
         } else if (a.nonBlankCount == 0 && matchOpenPreprocessor(s, p)) {
-            lineState = linePreprocessor;
+            lineState = statePreprocessor;
             a.syntaxState = SyntaxAnalysis::preprocessor;
         } else if (matchSingleLineComment(s, p)) {
             a.syntaxState = SyntaxAnalysis::singleLineComment;
@@ -256,9 +256,9 @@ int syntaxLineEnd(SyntaxAnalysis& a, char lastChar, int layoutState) {
     a.skip = 0;
     if (a.syntaxState == SyntaxAnalysis::preprocessor && a.style->lineContinuation &&
         lastChar == a.style->lineContinuation) {
-        next = linePreprocessor;
+        next = statePreprocessor;
     } else if (a.syntaxState == SyntaxAnalysis::multiLineComment) {
-        next = lineInComment;
+        next = stateInComment;
     } else {
         next = layoutState;
         a.syntaxState = SyntaxAnalysis::normal;
@@ -270,8 +270,8 @@ int syntaxLineEnd(SyntaxAnalysis& a, char lastChar, int layoutState) {
 
 void colorLine(const Style& s, const char* text, int startState, int plainColour, int& inComment,
                int& inPreprocessor, SyntaxEmit emit, void* context) {
-    inComment = startState == lineInComment;
-    inPreprocessor = startState == linePreprocessor;
+    inComment = startState == stateInComment;
+    inPreprocessor = startState == statePreprocessor;
     long long i = 0;
     // Emits n bytes from i in one colour (the text's own bytes unless
     // `shown` gives others); false when the renderer's line is full.

@@ -33,20 +33,11 @@
 //               });
 #pragma once
 
+#include "linestate.h"
 #include "style.h"
 
 #include <memory>
 #include <type_traits>
-
-// Line start states of the line index.
-enum LineStartState {
-    linePlain = 0,
-    lineBold = 1,
-    lineUnderline = 2,
-    lineBoldUnderline = 3,
-    lineInComment = 4,
-    linePreprocessor = 5,
-};
 
 // True when syntax colouring is on for a buffer with this style: there is a
 // style and it has at least one reserved word.
@@ -93,7 +84,7 @@ struct SyntaxAnalysis {
 // style's wordBreak (lines of a syntax-coloured file are never broken).
 void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style);
 // One byte of the contents, at p, before the pass looks at it for line ends.
-// Sets lineState (the current line's record) to linePreprocessor when a
+// Sets lineState (the current line's record) to statePreprocessor when a
 // directive starts the line.
 void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState);
 // After syntaxStep at p, unless p is a line end or a layout switch (then

@@ -84,7 +84,7 @@ protected:
         int inPreprocessor = 0;
     };
 
-    Coloured color(const std::string& line, int state = linePlain, size_t limit = 1 << 20) {
+    Coloured color(const std::string& line, int state = statePlain, size_t limit = 1 << 20) {
         Coloured out;
         long long expected = 0;
         colorLine(*style, line.c_str(), state, plain, out.inComment, out.inPreprocessor,
@@ -102,7 +102,7 @@ protected:
     // unterminated last line), syntaxLineEnd at every line end that has a next
     // line. Returns the start state of every line.
     std::vector<int> analyse(const std::string& text) {
-        std::vector<int> states(1, linePlain);
+        std::vector<int> states(1, statePlain);
         SyntaxAnalysis a;
         beginSyntaxAnalysis(a, *style);
         const char* p = text.c_str();
@@ -110,7 +110,7 @@ protected:
         for (size_t i = 0; i < end; ++i) {
             syntaxStep(a, p + i, states.back());
             if (p[i] == '\n' && i + 1 < text.size())
-                states.push_back(syntaxLineEnd(a, i > 0 ? p[i - 1] : 0, linePlain));
+                states.push_back(syntaxLineEnd(a, i > 0 ? p[i - 1] : 0, statePlain));
         }
         return states;
     }
@@ -147,28 +147,28 @@ TEST_F(Scanner, ColoursTheTokensOfALine) {
 }
 
 TEST_F(Scanner, PreprocessorLines) {
-    EXPECT_EQ(color("#include <a.h>", linePreprocessor).colours, "pppppppppppppp");
-    EXPECT_EQ(color("#define A /* c */ 1", linePreprocessor).colours, "ppppppppppcccccccpp");
-    Coloured out = color("#if X // why", linePreprocessor);
+    EXPECT_EQ(color("#include <a.h>", statePreprocessor).colours, "pppppppppppppp");
+    EXPECT_EQ(color("#define A /* c */ 1", statePreprocessor).colours, "ppppppppppcccccccpp");
+    Coloured out = color("#if X // why", statePreprocessor);
     EXPECT_EQ(out.colours, "ppppppcccccc");
     EXPECT_EQ(out.inPreprocessor, 1);
     // The line state, not the "#", makes a preprocessor line.
-    EXPECT_EQ(color("  #x", linePlain).colours, "...i");
+    EXPECT_EQ(color("  #x", statePlain).colours, "...i");
 }
 
 TEST_F(Scanner, CommentStateCarriesAcrossTheLine) {
-    Coloured out = color("still */ int", lineInComment);
+    Coloured out = color("still */ int", stateInComment);
     EXPECT_EQ(out.colours, "cccccccc.rrr");
     EXPECT_EQ(out.inComment, 0);
-    out = color("x /* open", linePlain);
+    out = color("x /* open", statePlain);
     EXPECT_EQ(out.colours, "i.ccccccc");
     EXPECT_EQ(out.inComment, 1);
 }
 
 TEST_F(Scanner, StopsWhenTheRendererIsFull) {
-    Coloured out = color("return x;", linePlain, 3);
+    Coloured out = color("return x;", statePlain, 3);
     EXPECT_EQ(out.shown, "ret");
-    out = color("// long comment", linePlain, 4);
+    out = color("// long comment", statePlain, 4);
     EXPECT_EQ(out.shown, "// l");
 }
 
@@ -218,7 +218,7 @@ TEST_F(Scanner, QuietRunStopsWhereTheAnalysisOrThePassMustLook) {
         SCOPED_TRACE(c.text);
         SyntaxAnalysis a;
         beginSyntaxAnalysis(a, *style);
-        int state = linePlain;
+        int state = statePlain;
         for (int i = 0; i < c.steps; ++i)
             syntaxStep(a, c.text + i, state);
         EXPECT_EQ(syntaxQuietRun(a, c.text + c.steps - 1), c.run);
@@ -256,7 +256,7 @@ TEST_F(Scanner, QuietRunsOverALineLongerThan2GiB) {
 
     SyntaxAnalysis a;
     beginSyntaxAnalysis(a, *style);
-    int state = linePlain;
+    int state = statePlain;
     long long at = 0;
     while (at < static_cast<long long>(length)) {
         syntaxStep(a, text + at, state);
@@ -266,7 +266,7 @@ TEST_F(Scanner, QuietRunsOverALineLongerThan2GiB) {
     }
     EXPECT_EQ(at, static_cast<long long>(length)); // stopped at the NUL, not past it
     EXPECT_GT(a.nonBlankCount, 0);
-    EXPECT_EQ(syntaxLineEnd(a, 'a', linePlain), linePlain);
+    EXPECT_EQ(syntaxLineEnd(a, 'a', statePlain), statePlain);
     munmap(text, length + page);
 }
 
@@ -310,10 +310,10 @@ TEST_F(Scanner, ClosingPreprocessorDelimiterEndsTheDirective) {
          " CLOSEPREPROCESSOR => }\n OPENCOMMENT => (*\n CLOSECOMMENT => *)\n"
          " PREPROCESSORCOLOR => MAGENTA\n RESERVEDCOLOR => WHITE\n IDENTCOLOR => YELLOW\n"
          " COMMENTCOLOR => GREEN\n}\n");
-    Coloured out = color("{$R+} begin", linePreprocessor);
+    Coloured out = color("{$R+} begin", statePreprocessor);
     EXPECT_EQ(out.colours, "ppppp.rrrrr");
     EXPECT_EQ(out.inPreprocessor, 0);
-    EXPECT_EQ(color("{$I (*x*) a} b", linePreprocessor).colours, "ppppcccccppp.i");
+    EXPECT_EQ(color("{$I (*x*) a} b", statePreprocessor).colours, "ppppcccccppp.i");
 }
 
 TEST(CompareWord, OrdersAndMatches) {
@@ -408,11 +408,11 @@ TEST_F(SyntaxInTheViewer, BufferGetsStatesAndColours) {
     auto b = loaded("#define A \\\r\n 1\r\nint x; /* a\n b */ y\n\"s\"");
     ASSERT_EQ(b->style, style);
     ASSERT_EQ(b->lineCount, 5);
-    EXPECT_EQ(b->lines[0].state, linePreprocessor);
-    EXPECT_EQ(b->lines[1].state, linePreprocessor);
-    EXPECT_EQ(b->lines[2].state, linePlain);
-    EXPECT_EQ(b->lines[3].state, lineInComment);
-    EXPECT_EQ(b->lines[4].state, linePlain);
+    EXPECT_EQ(b->lines[0].state, statePreprocessor);
+    EXPECT_EQ(b->lines[1].state, statePreprocessor);
+    EXPECT_EQ(b->lines[2].state, statePlain);
+    EXPECT_EQ(b->lines[3].state, stateInComment);
+    EXPECT_EQ(b->lines[4].state, statePlain);
     // Plain text is the style's foreground (light grey: 7 is no letter).
     EXPECT_EQ(drawn(*b, 2, 11), "rrr?iy?cccc");
     EXPECT_EQ(drawn(*b, 3, 7), "ccccc?i");
@@ -615,7 +615,7 @@ TEST_F(ShippedFilters, LanguageStylesColourTheirVocabulary) {
         std::vector<int> colours;
         int inComment = 0, inPreprocessor = 0;
         // The line's start state, as the analysis records it.
-        int state = linePlain;
+        int state = statePlain;
         SyntaxAnalysis a;
         beginSyntaxAnalysis(a, *s);
         for (size_t i = 0; i <= line.size(); ++i)
