@@ -32,7 +32,6 @@ BufferList::~BufferList() {
 void BufferList::append(FileBuffer* buffer) {
     Node* node = new Node{buffer, nullptr};
     names.insert(static_cast<const char*>(buffer->info->fullName));
-    ++nodes;
     if (last == nullptr)
         first = node;
     else
@@ -50,7 +49,7 @@ FileBuffer* BufferList::at(int i) const {
 }
 
 int BufferList::count() const {
-    return nodes;
+    return static_cast<int>(names.size());
 }
 
 bool BufferList::holds(const CString& fullName) const {
@@ -73,7 +72,6 @@ int BufferList::remove(FileBuffer* buffer) {
     if (last == node)
         last = before;
     names.erase(names.find(static_cast<const char*>(node->buffer->info->fullName)));
-    --nodes;
     delete node->buffer;
     delete node;
     return 1;

@@ -42,11 +42,6 @@ public:
     // Whether some buffer has that full name, without walking the list: the
     // shell may hand over tens of thousands of names, each checked in turn.
     bool holds(const CString& fullName) const;
-    // Calls visit(buffer) for every buffer, in order; one walk of the list.
-    template <class Visit> void forEach(Visit visit) const {
-        for (Node* node = first; node != nullptr; node = node->next)
-            visit(*node->buffer);
-    }
 
 private:
     struct Node {
@@ -55,8 +50,7 @@ private:
     };
     Node* first = nullptr;
     Node* last = nullptr;
-    int nodes = 0;
-    std::unordered_multiset<std::string> names; // the buffers' full names
+    std::unordered_multiset<std::string> names; // the buffers' full names, one each
 };
 
 // The program's one list (it lives in the start-up code's frame) and the
