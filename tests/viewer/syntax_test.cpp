@@ -678,7 +678,7 @@ TEST_F(ShippedFilters, CompressedFilesAreShownUncompressed) {
     const struct {
         const char* program;
         const char* extension;
-    } cases[] = {{"gzip", ".gz"}, {"bzip2", ".bz2"}, {"xz", ".xz"}};
+    } cases[] = {{"gzip", ".gz"}, {"bzip2", ".bz2"}, {"xz", ".xz"}, {"xz", ".XZ"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.program);
         if (!have(c.program))
