@@ -26,7 +26,7 @@ test: build
 	@JOBS=$(JOBS) scripts/test.sh $(BUILD) $(ASAN_BUILD)
 
 format:
-	@find lib console viewer install tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@find lib console platform ui viewer filemanager install tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "filebuffer.h"
-#include "globals.h"
-#include "video.h"
+#include "console/console.h"
+#include "ui/video.h"
+#include "viewer/app/settings.h"
+#include "viewer/buffer/filebuffer.h"
 
 namespace {
 

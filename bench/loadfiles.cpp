@@ -12,8 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "bufferlist.h"
 #include "cstring.h"
+#include "viewer/buffer/bufferlist.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // Usage: bench_search [directory for the files] [sizes in MB ...]
 // (default: the system's temporary directory, 100 and 1024). Nothing is
 // checked against a time limit.
-#include "searching.h"
+#include "viewer/view/searching.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,13 +22,13 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
-#include "filebuffer.h"
-#include "fileinfo.h"
-#include "keys.h"
-#include "screenlock.h"
-#include "video.h"
-#include "viewkeys.h"
+#include "console/console.h"
+#include "console/keys.h"
+#include "ui/screenlock.h"
+#include "ui/video.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/buffer/fileinfo.h"
+#include "viewer/view/viewkeys.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 //   - the reading of a style file with a long list of reserved words.
 //
 // usage: bench_syntax [vis.set [MB]]   defaults: the shipped data/vis.set, 100 MB
-#include "syntax.h"
-#include "console.h"
-#include "filebuffer.h"
-#include "style.h"
-#include "styleconnect.h"
-#include "video.h"
+#include "viewer/style/syntax.h"
+#include "console/console.h"
+#include "ui/video.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/style/style.h"
+#include "viewer/style/styleconnect.h"
 
 #include <chrono>
 #include <cstdint>

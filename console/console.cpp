@@ -1,6 +1,6 @@
-#include "console.h"
+#include "console/console.h"
 
-#include "terminal.h"
+#include "console/terminal.h"
 
 #include <cstdio>
 #include <cstring>

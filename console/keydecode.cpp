@@ -1,6 +1,6 @@
-#include "keydecode.h"
+#include "console/keydecode.h"
 
-#include "keys.h"
+#include "console/keys.h"
 
 #include <curses.h>
 

@@ -1,7 +1,7 @@
-#include "terminal.h"
+#include "console/terminal.h"
 
-#include "cp437.h"
-#include "keydecode.h"
+#include "console/cp437.h"
+#include "console/keydecode.h"
 
 #include <algorithm>
 #include <atomic>

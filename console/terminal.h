@@ -3,7 +3,7 @@
 // caller's screen lock (conWaitKey excepted, see terminalWaitKey).
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 
 // The cells the console keeps (row after row, char then attribute) and the
 // cursor; the driver reads them to draw.

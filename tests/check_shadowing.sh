@@ -8,7 +8,7 @@ compiler=${2:-c++}
 dirs=$(echo | "$compiler" -xc++ -E -v - 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list./p' | sed '1d;$d')
 bad=
-for header in $(cd "$root" && find lib console viewer install -name '*.h' 2>/dev/null); do
+for header in $(cd "$root" && find lib console platform ui viewer filemanager install -name '*.h' 2>/dev/null); do
   name=$(basename "$header")
   for dir in $dirs; do
     if [ -e "$dir/$name" ]; then

@@ -1,8 +1,8 @@
 // The console's cell array on the memory backend: rectangles, the cursor,
 // the attribute, keys and the formatted write.
-#include "console.h"
+#include "console/console.h"
 
-#include "keys.h"
+#include "console/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The key decoder: bursts of ncurses codes to the viewer's key codes.
 #define NCURSES_NOMACROS
-#include "keydecode.h"
+#include "console/keydecode.h"
 
-#include "keys.h"
+#include "console/keys.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Fuzz target for the style file parser: any bytes are parsed as a style file
 // (the parser reports errors, it never ends the program); the styles that
 // come out then colour the same bytes, as the viewer would colour a file.
-#include "style.h"
-#include "syntax.h"
+#include "viewer/style/style.h"
+#include "viewer/style/syntax.h"
 
 #include <cstdint>
 #include <cstring>

@@ -13,8 +13,8 @@
 // a yellow on red Z in the bottom-right corner, drawn last. The key e calls
 // exit(3) with the terminal still open, the key @ abort() (a crash); the key
 // x ends the program.
-#include "console.h"
-#include "system.h"
+#include "console/console.h"
+#include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,210 @@
+#include "platform/system.h"
+
+#include "console/console.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int statusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
+    return -1;
+}
+
+int waitFor(pid_t pid) {
+    int st = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &st, 0);
+        if (r == pid)
+            return statusOf(st);
+        if (r < 0 && errno != EINTR)
+            return -1;
+    }
+}
+
+[[noreturn]] void execShell(const char* commandLine) {
+    execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// The commands behind the streams of sysOpenPipe.
+struct PipeChild {
+    FILE* stream;
+    pid_t pid;
+};
+std::mutex pipesLock;
+std::vector<PipeChild> pipes;
+
+} // namespace
+
+std::string sysExecutablePath() {
+    std::vector<char> buf(PATH_MAX);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0)
+            return std::string();
+        if (size_t(n) < buf.size())
+            return std::string(buf.data(), size_t(n));
+        buf.resize(buf.size() * 2);
+    }
+}
+
+int sysIsTerminal(int fd) {
+    return isatty(fd) ? 1 : 0;
+}
+
+int sysStat(const char* path, SysPathStatus& status) {
+    status = SysPathStatus();
+    struct stat st {};
+    if (!path || stat(path, &st) != 0)
+        return 0;
+    status.exists = true;
+    status.isDirectory = S_ISDIR(st.st_mode);
+    status.isRegular = S_ISREG(st.st_mode);
+    status.size = std::int64_t(st.st_size);
+    status.mtime = std::int64_t(st.st_mtime);
+    return 1;
+}
+
+int sysRunCommand(const char* commandLine) {
+    if (!commandLine)
+        return -1;
+    // As system() does: the terminal's interrupt keys belong to the command.
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+    std::fflush(nullptr);
+    bool terminal = conIsTerminal();
+    if (terminal)
+        conSuspend();
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGINT, &dfl, nullptr);
+        sigaction(SIGQUIT, &dfl, nullptr);
+        execShell(commandLine);
+    }
+    int status = pid < 0 ? -1 : waitFor(pid);
+    if (terminal)
+        conResume();
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return status;
+}
+
+FILE* sysOpenPipe(const char* commandLine) {
+    if (!commandLine)
+        return nullptr;
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0)
+        return nullptr;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(p[0]);
+        close(p[1]);
+        return nullptr;
+    }
+    if (pid == 0) {
+        if (p[1] != 1) {
+            dup2(p[1], 1); // dup2 clears close-on-exec on the copy
+        } else {
+            fcntl(1, F_SETFD, 0);
+        }
+        execShell(commandLine);
+    }
+    close(p[1]);
+    FILE* stream = fdopen(p[0], "rb");
+    if (!stream) {
+        close(p[0]);
+        waitFor(pid);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(pipesLock);
+    pipes.push_back({stream, pid});
+    return stream;
+}
+
+int sysClosePipe(FILE* stream) {
+    pid_t pid = -1;
+    {
+        std::lock_guard<std::mutex> hold(pipesLock);
+        for (size_t i = 0; i < pipes.size(); ++i)
+            if (pipes[i].stream == stream) {
+                pid = pipes[i].pid;
+                pipes.erase(pipes.begin() + long(i));
+                break;
+            }
+    }
+    if (pid < 0)
+        return -1;
+    std::fclose(stream);
+    return waitFor(pid);
+}
+
+int sysReadAll(int fd, std::vector<char>& buffer) {
+    size_t used = buffer.size();
+    for (;;) {
+        // Room doubles as it fills, so a large input costs few copies.
+        if (buffer.size() - used < 65536)
+            buffer.resize(std::max(used + 65536, 2 * buffer.size()));
+        ssize_t n = read(fd, buffer.data() + used, buffer.size() - used);
+        if (n > 0) {
+            used += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        buffer.resize(used);
+        return n == 0 ? 1 : 0;
+    }
+}
+
+std::int64_t sysReadAt(std::FILE* file, std::int64_t offset, char* into, std::int64_t length,
+                       int& error) {
+    int fd = fileno(file);
+    std::int64_t got = 0;
+    while (got < length) {
+        // One call reads at most about 2 GiB.
+        size_t ask = static_cast<size_t>(std::min<std::int64_t>(length - got, 1 << 30));
+        ssize_t n = pread(fd, into + got, ask, static_cast<off_t>(offset + got));
+        if (n > 0) {
+            got += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return -1;
+        }
+        break; // end of the file
+    }
+    return got;
+}
+
+int sysReopenStdinOnTerminal() {
+    // freopen closes stdin when it fails: make sure first that it cannot.
+    int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    close(fd);
+    return std::freopen("/dev/tty", "rb", stdin) ? 1 : 0;
+}

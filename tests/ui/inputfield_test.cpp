@@ -1,0 +1,187 @@
+#include "ui/inputfield.h"
+
+#include "console/keys.h"
+#include "screencells.h"
+#include "ui/messageline.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        openScreen(25, 80);
+        insertMode = false;
+        messageCountdown = 3;
+    }
+    static void push(std::initializer_list<int> ks) {
+        for (int k : ks)
+            conPushKey(k);
+    }
+};
+
+TEST_F(Input, ShowsPromptBracketsAndHoldsLine) {
+    char buffer[11] = "";
+    InputField field(10, "Find", buffer);
+    EXPECT_EQ(rowText(25, 1, 17), "Find:[" + blanks(10) + "]");
+    EXPECT_EQ(rowText(25, 18, 80), blanks(63)) << "the whole row is blanked";
+    EXPECT_EQ(consoleState().cursorX, 7);
+    EXPECT_EQ(consoleState().cursorY, 25);
+    EXPECT_EQ(conCursorShape(), 2);
+    EXPECT_EQ(messageCountdown, 0);
+}
+
+struct EditCase {
+    const char* name;
+    const char* start;
+    int width;
+    bool insert;
+    std::initializer_list<int> keys; // Enter is pushed after them
+    const char* answer;
+};
+
+TEST_F(Input, EditingKeys) {
+    using namespace keys;
+    const EditCase cases[] = {
+        {"typing into empty overwrite field", "", 8, false, {'a', 'b', 'c'}, "abc"},
+        {"full field ignores insert", "abcde", 5, true, {End, 'z', Home, 'y'}, "abcde"},
+        {"overwrite at position 2 keeps length", "abcde", 5, false, {Right, Right, 'z'}, "abzde"},
+        {"overwrite at end of full field ignored", "abcde", 5, false, {End, 'z'}, "abcde"},
+        {"overwrite extends text at its end", "ab", 5, false, {End, 'c'}, "abc"},
+        {"insert moves the rest right", "ac", 5, true, {Right, 'b'}, "abc"},
+        {"del at end changes nothing", "abc", 5, false, {End, Del}, "abc"},
+        {"del under cursor", "abc", 5, false, {Home, Del}, "bc"},
+        {"backspace at 0 changes nothing", "abc", 5, false, {Backspace}, "abc"},
+        {"backspace deletes before cursor", "abc", 5, false, {End, Backspace, Backspace}, "a"},
+        {"backspace in middle", "abcd", 5, false, {Right, Right, Backspace}, "acd"},
+        {"left at 0 and right at end stop",
+         "ab",
+         5,
+         false,
+         {Left, 'x', End, Right, Right, 'y'},
+         "xby"},
+        {"start text cut to width", "abcdefgh", 4, false, {}, "abcd"},
+        {"tab is a character, LF and F1 ignored", "", 5, false, {Tab, 10, F1, PgUp, 'a'}, "\ta"},
+        {"ins switches to insert", "bc", 5, false, {Ins, 'a'}, "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen(25, 80);
+        insertMode = c.insert;
+        char buffer[32];
+        std::strcpy(buffer, c.start);
+        InputField field(c.width, "Line", buffer);
+        push(c.keys);
+        push({Enter});
+        EXPECT_EQ(field.edit(), 13);
+        EXPECT_STREQ(buffer, c.answer);
+    }
+}
+
+TEST_F(Input, EscKeepsBufferAndRestoresBanner) {
+    char buffer[11] = "old";
+    InputField field(10, "Find", buffer);
+    push({'n', 'e', 'w', keys::Esc});
+    EXPECT_EQ(field.edit(), 27);
+    EXPECT_STREQ(buffer, "old");
+    EXPECT_EQ(rowText(25, 1, 9), "Vistrel/2");
+    EXPECT_EQ(messageCountdown, messageHoldTicks);
+}
+
+TEST_F(Input, InsModeIsSharedAndSetsCursorShape) {
+    {
+        char buffer[6] = "";
+        InputField field(5, "A", buffer);
+        push({keys::Ins, keys::Enter});
+        field.edit();
+        EXPECT_TRUE(insertMode);
+        EXPECT_EQ(conCursorShape(), 1);
+    }
+    EXPECT_EQ(conCursorShape(), 0) << "destruction hides the cursor";
+    char buffer[6] = "";
+    InputField next(5, "B", buffer);
+    EXPECT_EQ(conCursorShape(), 1) << "the next field starts inserting";
+}
+
+TEST_F(Input, HistoryWalksBackStopsAtOldestAndForwardAtNewest) {
+    using namespace keys;
+    InputHistory history = {"one", "two", "three"};
+    struct {
+        const char* name;
+        std::initializer_list<int> keys;
+        const char* answer;
+    } cases[] = {
+        {"up loads newest", {Up}, "three"},
+        {"fourth up keeps oldest", {Up, Up, Up, Up}, "one"},
+        {"down walks forward", {Up, Up, Up, Up, Down}, "two"},
+        {"down stops at newest", {Up, Up, Down, Down, Down}, "three"},
+        {"down without up keeps typed text", {'x', Down}, "x"},
+        {"history entry replaces whole text, cursor at 0",
+         {'z', 'z', 'z', 'z', 'z', Up, 'T'},
+         "Three"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[11] = "";
+        InputField field(10, "Find", buffer, &history, 0);
+        push(c.keys);
+        push({Enter});
+        field.edit();
+        EXPECT_STREQ(buffer, c.answer);
+        EXPECT_EQ(history.size(), 3u) << "not added without addToHistory";
+    }
+}
+
+TEST_F(Input, HistoryEntryLongerThanFieldIsCut) {
+    InputHistory history = {"abcdefghij"};
+    char buffer[5] = "";
+    InputField field(4, "Line", buffer, &history, 0);
+    push({keys::Up, keys::Enter});
+    field.edit();
+    EXPECT_STREQ(buffer, "abcd");
+}
+
+TEST_F(Input, EnterAppendsAnswerToHistoryEvenEmptyOrRepeated) {
+    InputHistory history = {"same"};
+    char buffer[11] = "";
+    {
+        InputField field(10, "Find", buffer, &history, 1);
+        push({keys::Enter});
+        field.edit();
+    }
+    {
+        InputField field(10, "Find", buffer, &history, 1);
+        push({'s', 'a', 'm', 'e', keys::Enter});
+        field.edit();
+    }
+    {
+        InputField field(10, "Find", buffer, &history, 1);
+        push({'x', keys::Esc});
+        field.edit();
+    }
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_STREQ(history[1], "");
+    EXPECT_STREQ(history[2], "same");
+}
+
+TEST_F(Input, QuitKeysEndTheProgramWithStatusZero) {
+    for (int key : {keys::ctrl('X'), keys::AltA, keys::AltX}) {
+        SCOPED_TRACE(key);
+        EXPECT_EXIT(
+            {
+                char buffer[11] = "";
+                InputField field(10, "Find", buffer);
+                conPushKey(key);
+                field.edit();
+                std::exit(5); // not reached
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+} // namespace

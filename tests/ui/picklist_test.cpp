@@ -1,0 +1,229 @@
+#include "ui/picklist.h"
+
+#include "console/keys.h"
+#include "screencells.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+constexpr int entryAttr = 7; // light grey on black
+constexpr int selectedAttr = 0 + 16 * 7;
+
+class Pick : public ::testing::Test {
+protected:
+    void SetUp() override { openScreen(25, 80); }
+    void fill(int n) {
+        for (int i = 0; i < n; i++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "entry %d", i);
+            list.append(name);
+        }
+    }
+    // Runs pick with the keys, then Enter; returns the result.
+    int run(std::initializer_list<int> ks, int start = 0) {
+        for (int k : ks)
+            conPushKey(k);
+        conPushKey(keys::Enter);
+        index = start;
+        return list.pick("Select Buffer", index);
+    }
+    // The text shown on a row, behind the marker column, without padding.
+    static std::string entryOnRow(int y) {
+        std::string s = rowText(y, 2, 80);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    PickList list;
+    int index = 0;
+};
+
+TEST_F(Pick, ShowsTitleCentredAndPageWithCursorEntry) {
+    fill(3);
+    EXPECT_EQ(run({}), 0);
+    const std::string title = "Select Buffer";
+    EXPECT_EQ(rowText(1), blanks(33) + title + blanks(34));
+    EXPECT_EQ(cellAttr(1, 1), selectedAttr);
+    EXPECT_EQ(cellChar(1, 2), 0x10);
+    EXPECT_EQ(entryOnRow(2), "entry 0");
+    EXPECT_EQ(cellAttr(2, 2), selectedAttr);
+    EXPECT_EQ(cellChar(1, 3), ' ');
+    EXPECT_EQ(entryOnRow(4), "entry 2");
+    EXPECT_EQ(cellAttr(80, 4), entryAttr);
+    // A list shorter than the page leaves the other rows blank in entry colours.
+    for (int y = 5; y <= 24; y++) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(rowText(y), blanks(80));
+        EXPECT_EQ(cellAttr(40, y), entryAttr);
+    }
+    EXPECT_EQ(rowText(25), dots(80)) << "the message line is not the list's";
+}
+
+TEST_F(Pick, DownScrollsOneRowBelowThePage) {
+    fill(30);
+    std::initializer_list<int> downs22 = {
+        keys::Down, keys::Down, keys::Down, keys::Down, keys::Down, keys::Down,
+        keys::Down, keys::Down, keys::Down, keys::Down, keys::Down, keys::Down,
+        keys::Down, keys::Down, keys::Down, keys::Down, keys::Down, keys::Down,
+        keys::Down, keys::Down, keys::Down, keys::Down};
+    EXPECT_EQ(run(downs22), 22);
+    EXPECT_EQ(list.top, 0) << "the 23rd entry is still on the page";
+    EXPECT_EQ(entryOnRow(24), "entry 22");
+
+    conPushKey(keys::Down);
+    EXPECT_EQ(run({}, 22), 23);
+    EXPECT_EQ(list.top, 1);
+    EXPECT_EQ(entryOnRow(2), "entry 1");
+    EXPECT_EQ(entryOnRow(23), "entry 22");
+    EXPECT_EQ(entryOnRow(24), "entry 23");
+    EXPECT_EQ(cellChar(1, 24), 0x10);
+    EXPECT_EQ(cellChar(1, 23), ' ') << "the entry left behind loses its marker";
+    EXPECT_EQ(cellAttr(5, 23), entryAttr);
+}
+
+TEST_F(Pick, UpAboveThePageScrollsBack) {
+    fill(30);
+    EXPECT_EQ(run({}, 25), 25);
+    const int top = list.top;
+    ASSERT_GT(top, 0);
+    // From 25 go up to the top of the page and one further.
+    for (int i = 0; i < 25 - top + 1; i++)
+        conPushKey(keys::Up);
+    EXPECT_EQ(run({}, 25), top - 1);
+    EXPECT_EQ(list.top, top - 1);
+    EXPECT_EQ(entryOnRow(2), "entry " + std::to_string(top - 1));
+    EXPECT_EQ(entryOnRow(3), "entry " + std::to_string(top));
+    EXPECT_EQ(entryOnRow(24), "entry " + std::to_string(top + 21));
+    EXPECT_EQ(cellChar(1, 3), ' ');
+}
+
+TEST_F(Pick, StartIndexBelowPageIsCentred) {
+    struct {
+        int entries, start, top;
+    } cases[] = {
+        {100, 40, 29}, {45, 40, 22}, // page ends with the last entry
+        {100, 23, 12},               // just below the page
+        {100, 22, 0},                // last row of the page: no scroll
+        {100, 100, 0},               // invalid: ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        list = PickList();
+        openScreen(25, 80);
+        fill(c.entries);
+        int expect = c.start < c.entries ? c.start : 0;
+        EXPECT_EQ(run({}, c.start), expect);
+        EXPECT_EQ(list.top, c.top);
+        EXPECT_EQ(entryOnRow(expect - c.top + 2), "entry " + std::to_string(expect));
+    }
+    EXPECT_EQ(entryOnRow(24), "entry 22");
+}
+
+TEST_F(Pick, SecondPickWithSmallerIndexShowsIt) {
+    fill(100);
+    EXPECT_EQ(run({}, 80), 80);
+    ASSERT_GT(list.top, 5);
+    EXPECT_EQ(run({}, 5), 5);
+    EXPECT_EQ(list.top, 0);
+    EXPECT_EQ(cellChar(1, 7), 0x10);
+}
+
+TEST_F(Pick, PageDownThenPageUpAreAsymmetric) {
+    fill(100);
+    EXPECT_EQ(run({keys::PgDn}), 22);
+    EXPECT_EQ(list.top, 0) << "first PgDn only moves to the last row";
+    EXPECT_EQ(run({keys::PgDn}, 22), 44);
+    EXPECT_EQ(list.top, 22) << "then the page advances by rows - 3";
+    EXPECT_EQ(entryOnRow(2), "entry 22");
+    EXPECT_EQ(run({keys::PgUp}, 44), 22) << "first PgUp goes to the page's first row";
+    EXPECT_EQ(list.top, 22);
+    EXPECT_EQ(run({keys::PgUp}, 22), 0) << "then back by rows - 2, at least 0";
+    EXPECT_EQ(list.top, 0);
+}
+
+TEST_F(Pick, PageDownNearEndStopsOnLastEntry) {
+    fill(30);
+    EXPECT_EQ(run({keys::PgDn, keys::PgDn}), 29);
+    EXPECT_EQ(list.top, 7);
+    EXPECT_EQ(entryOnRow(24), "entry 29");
+    PickList shortList;
+    for (int i = 0; i < 5; i++)
+        shortList.append(CString("s"));
+    conPushKey(keys::PgDn);
+    conPushKey(keys::Enter);
+    int i = 0;
+    EXPECT_EQ(shortList.pick("t", i), 4);
+}
+
+TEST_F(Pick, HomeAndEnd) {
+    fill(100);
+    EXPECT_EQ(run({keys::End}), 99);
+    EXPECT_EQ(list.top, 77);
+    EXPECT_EQ(entryOnRow(24), "entry 99");
+    EXPECT_EQ(run({keys::Home}, 99), 0);
+    EXPECT_EQ(list.top, 0);
+    EXPECT_EQ(entryOnRow(2), "entry 0");
+}
+
+TEST_F(Pick, EdgeKeysShowErrorAndChangeNothing) {
+    struct {
+        int key, start;
+        const char* error;
+    } cases[] = {
+        {keys::Home, 0, "** Top of list **"},    {keys::Up, 0, "** Top of list **"},
+        {keys::PgUp, 0, "** Top of list **"},    {keys::End, 9, "** Bottom of list **"},
+        {keys::Down, 9, "** Bottom of list **"}, {keys::PgDn, 9, "** Bottom of list **"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        list = PickList();
+        openScreen(25, 80);
+        fill(10);
+        EXPECT_EQ(run({c.key}, c.start), c.start);
+        EXPECT_EQ(list.top, 0);
+        std::string row = rowText(25, 1, 20);
+        EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.error);
+        EXPECT_EQ(cellAttr(1, 25), (0 + 16 * 7) | 0x80);
+    }
+}
+
+TEST_F(Pick, EscReturnsMinusOneAndKeepsIndex) {
+    fill(10);
+    conPushKey(keys::Down);
+    conPushKey(keys::Esc);
+    index = 3;
+    EXPECT_EQ(list.pick("Select Buffer", index), -1);
+    EXPECT_EQ(index, 3);
+}
+
+TEST_F(Pick, LongEntryIsCutToFitTheRow) {
+    list.append(CString(std::string(100, 'L').c_str()));
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(rowText(2, 2, 80), std::string(79, 'L'));
+}
+
+TEST_F(Pick, EmptyListReturnsMinusOne) {
+    EXPECT_EQ(run({keys::Down, keys::End}), -1);
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(Pick, QuitKeysEndTheProgramWithStatusZero) {
+    fill(3);
+    for (int key :
+         {int('q'), int('x'), int('Q'), int('X'), keys::ctrl('X'), keys::AltA, keys::AltX}) {
+        SCOPED_TRACE(key);
+        EXPECT_EXIT(
+            {
+                conPushKey(key);
+                int i = 0;
+                list.pick("t", i);
+                std::exit(5);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+} // namespace

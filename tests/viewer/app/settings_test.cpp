@@ -1,0 +1,176 @@
+#include "viewer/app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Named after the process: test cases run in parallel, also from other builds.
+std::string tempPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name))
+        .string();
+}
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::vector<unsigned char> readBytes(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+void putLE(std::vector<unsigned char>& bytes, int field, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int b = 0; b < 4; b++)
+        bytes[4 * field + b] = static_cast<unsigned char>(v >> (8 * b));
+}
+
+// A record in which every field holds a valid value different from its default.
+Settings changedSettings() {
+    Settings s;
+    s.sound = 1;
+    s.regexpSearch = 1;
+    s.foregndColor = 14;
+    s.backgndColor = 1;
+    s.selectedForegndColor = 15;
+    s.selectedBackgndColor = 4;
+    s.statusForegndColor = 11;
+    s.statusBackgndColor = 5;
+    s.tabWidth = 20;
+    s.expandTabs = 0;
+    s.lastSearchCaseSensitive = 1;
+    s.keepFilesLoaded = 1;
+    s.topLineFormat = 2;
+    s.textWithLayout = 0;
+    s.boldColor = 12;
+    s.underlineColor = 9;
+    s.boldUnderlineColor = 13;
+    s.highBitFilter = 1;
+    s.driveBarForegndColor = 6;
+    s.driveBarBackgndColor = 8;
+    s.hotKeyForegndColor = 2;
+    s.hotKeyBackgndColor = 3;
+    s.fileListForegndColor = 10;
+    s.fileListBackgndColor = 9;
+    s.fileCursorForegndColor = 1;
+    s.fileCursorBackgndColor = 2;
+    return s;
+}
+
+std::vector<int32_t> fields(const Settings& s) {
+    unsigned char bytes[settingsFileSize];
+    encodeSettings(s, bytes);
+    std::vector<int32_t> out;
+    for (int i = 0; i < settingsFieldCount; i++)
+        out.push_back(static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 |
+                                           bytes[4 * i + 2] << 16 |
+                                           static_cast<uint32_t>(bytes[4 * i + 3]) << 24));
+    return out;
+}
+
+} // namespace
+
+TEST(Settings, DefaultsAreTheBuiltInTable) {
+    std::vector<int32_t> expected = {0, 0,  7, 0,  0, 7, 0, 7,  3, 1, 0, 0, 0,
+                                     1, 15, 3, 10, 0, 0, 7, 15, 7, 7, 0, 0, 7};
+    EXPECT_EQ(fields(Settings()), expected);
+    EXPECT_EQ(sizeof(Settings), static_cast<size_t>(settingsFileSize));
+}
+
+TEST(Settings, SavedFileIsExactly104LittleEndianBytesAndReadsBack) {
+    std::string path = tempPath("vis_settings_roundtrip.ini");
+    Settings saved = changedSettings();
+    saved.tabWidth = 12;
+    ASSERT_EQ(saveSettings(path.c_str(), saved), 1);
+    std::vector<unsigned char> bytes = readBytes(path);
+    ASSERT_EQ(bytes.size(), 104u);
+    EXPECT_EQ(bytes[32], 12);
+    EXPECT_EQ(bytes[33], 0);
+    EXPECT_EQ(bytes[34], 0);
+    EXPECT_EQ(bytes[35], 0);
+    EXPECT_EQ(bytes[40], 1); // lastSearchCaseSensitive
+
+    Settings loaded;
+    ASSERT_EQ(loadSettings(path.c_str(), loaded), 1);
+    EXPECT_EQ(fields(loaded), fields(saved));
+    std::remove(path.c_str());
+}
+
+TEST(Settings, SaveTruncatesALongerFile) {
+    std::string path = tempPath("vis_settings_truncate.ini");
+    writeBytes(path, std::vector<unsigned char>(500, 0xAA));
+    ASSERT_EQ(saveSettings(path.c_str(), Settings()), 1);
+    EXPECT_EQ(readBytes(path).size(), 104u);
+    std::remove(path.c_str());
+}
+
+TEST(Settings, MissingFileLeavesDefaultsAndUnwritableFileFails) {
+    Settings s;
+    EXPECT_EQ(loadSettings("/nonexistent-dir/vis.ini", s), 0);
+    EXPECT_EQ(fields(s), fields(Settings()));
+    EXPECT_EQ(saveSettings("/nonexistent-dir/vis.ini", s), 0);
+}
+
+TEST(Settings, FileOfAnotherSizeSuppliesOnlyItsWholeFields) {
+    const std::vector<int32_t> full = fields(changedSettings());
+    const std::vector<int32_t> defaults = fields(Settings());
+    for (size_t size : {0u, 3u, 4u, 7u, 36u, 50u, 103u, 104u, 150u}) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> bytes(std::max<size_t>(size, 104), 0);
+        for (int i = 0; i < settingsFieldCount; i++)
+            putLE(bytes, i, full[i]);
+        bytes.resize(size, 0);
+        std::string path = tempPath("vis_settings_size.ini");
+        writeBytes(path, bytes);
+        Settings s;
+        ASSERT_EQ(loadSettings(path.c_str(), s), 1);
+        std::vector<int32_t> got = fields(s);
+        size_t supplied = std::min<size_t>(size, 104) / 4;
+        for (size_t i = 0; i < got.size(); i++)
+            EXPECT_EQ(got[i], i < supplied ? full[i] : defaults[i]) << "field " << i;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Settings, OutOfRangeValuesKeepTheDefault) {
+    struct Case {
+        int field;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {8, 0},  {8, 21},  {8, -1},   {8, 0x7FFFFFFF}, // tab width
+        {12, 3}, {12, -1},                             // top-line layout
+        {2, 16}, {3, -1},  {25, 255},                  // colours
+        {0, 2},  {9, -1},  {13, 7},                    // switches
+    };
+    const std::vector<int32_t> changed = fields(changedSettings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "field " << c.field << " value " << c.value);
+        std::vector<unsigned char> bytes(104);
+        for (int i = 0; i < settingsFieldCount; i++)
+            putLE(bytes, i, changed[i]);
+        putLE(bytes, c.field, c.value);
+        Settings s;
+        decodeSettings(bytes.data(), 104, s);
+        std::vector<int32_t> got = fields(s);
+        for (int i = 0; i < settingsFieldCount; i++)
+            EXPECT_EQ(got[i], i == c.field ? fields(Settings())[i] : changed[i]) << "field " << i;
+        EXPECT_GE(s.tabWidth, 1);
+    }
+}

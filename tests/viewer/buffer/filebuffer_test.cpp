@@ -1,0 +1,742 @@
+#include "viewer/buffer/filebuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "console/console.h"
+#include "ui/video.h"
+#include "viewer/app/settings.h"
+#include "viewer/style/stylehooks.h"
+
+namespace fs = std::filesystem;
+
+// A file too large for memory needs malloc to fail, not a sanitizer to stop
+// at a request beyond its own limit.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
+namespace {
+
+class FileBufferTest : public testing::Test {
+protected:
+    void SetUp() override {
+        conOpenMemory(25, 80);
+        screenInfo.rows = 25;
+        screenInfo.cols = 80;
+        globalWordBreak = 0;
+        dir = fs::temp_directory_path() / ("vis_filebuffer_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        globalWordBreak = 0;
+        parallelChunkBytes = savedChunkBytes;
+        beforeFileRead = nullptr;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string path = (dir / name).string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+
+    // A buffer on the file as its directory entry described it (size given).
+    std::unique_ptr<FileBuffer> bufferOn(const std::string& path, int64_t size) {
+        fs::path p(path);
+        return std::make_unique<FileBuffer>(new FileInfo(
+            p.parent_path().c_str(), p.filename().c_str(), path.c_str(), size, Time(), Date(), 0));
+    }
+
+    std::unique_ptr<FileBuffer> loaded(const std::string& bytes) {
+        std::string path = write("file", bytes);
+        auto buffer = bufferOn(path, static_cast<int64_t>(bytes.size()));
+        buffer->load();
+        return buffer;
+    }
+
+    // The message line as text.
+    static std::string messageLine() {
+        unsigned char cells[2 * 80];
+        conGetText(1, 25, 80, 25, cells);
+        std::string text;
+        for (int i = 0; i < 80; i++)
+            text += static_cast<char>(cells[2 * i]);
+        return text;
+    }
+
+    fs::path dir;
+    int64_t savedChunkBytes = parallelChunkBytes;
+};
+
+std::vector<std::string> lineTexts(const FileBuffer& b) {
+    std::vector<std::string> out;
+    for (int64_t i = 0; i < b.lineCount; i++)
+        out.push_back(b.lines[i].text);
+    return out;
+}
+
+std::vector<int> lineStates(const FileBuffer& b) {
+    std::vector<int> out;
+    for (int64_t i = 0; i < b.lineCount; i++)
+        out.push_back(b.lines[i].state);
+    return out;
+}
+
+// A plain transcription of the two passes, byte by byte, to hold the fast
+// scanning paths against.
+struct Model {
+    std::vector<std::string> lines;
+    std::vector<int> states;
+    int binary = 0;
+};
+
+bool isLayout(unsigned char b) {
+    return b == 2 || b == 19;
+}
+
+bool modelBreaks(const std::string& s, size_t i, int64_t column, int width) {
+    size_t j = i + 1;
+    while (j < s.size()) {
+        unsigned char m = s[j] & 0x7F;
+        if (m == 0 || m == ' ' || m == 13 || m == 10 || isLayout(s[j]))
+            break;
+        j++;
+    }
+    return column + static_cast<int64_t>(j - i - 1) >= width;
+}
+
+Model model(const std::string& s, bool wordBreak, int width) {
+    Model out;
+    size_t n = s.size();
+    int64_t count = 0, column = 0;
+    auto endsAt = [&](size_t i, unsigned char b) {
+        return b == 0 || b == 10 || b == 13 ||
+               (wordBreak && b == ' ' && modelBreaks(s, i, column, width));
+    };
+    for (size_t i = 0; i < n; i++) {
+        unsigned char b = s[i];
+        if (!endsAt(i, b)) {
+            column += !isLayout(b);
+            continue;
+        }
+        if (b == 0)
+            out.binary = 1;
+        if (b == 13 && i + 1 < n && s[i + 1] == 10)
+            i++;
+        count++;
+        column = 1;
+    }
+    bool unterminated = !out.binary && n > 0 && s[n - 1] != 13 && s[n - 1] != 10;
+    if (unterminated || n == 0)
+        count++;
+
+    std::string patched = s + '\0';
+    std::vector<size_t> starts = {0};
+    out.states = {0};
+    int bold = 0, underline = 0;
+    column = 0;
+    for (size_t i = 0; i < n + (unterminated ? 1 : 0); i++) {
+        unsigned char b = patched[i];
+        if (!out.binary) {
+            bold ^= b == 2;
+            underline ^= b == 19;
+        }
+        if (!endsAt(i, b)) {
+            column += !isLayout(b);
+            continue;
+        }
+        patched[i] = 0;
+        if (b == 13 && i + 1 < n && s[i + 1] == 10)
+            i++;
+        if (static_cast<int64_t>(starts.size()) < count) {
+            starts.push_back(std::min(i + 1, n));
+            out.states.push_back(bold && underline ? 3 : underline ? 2 : bold ? 1 : 0);
+        }
+        column = 1;
+    }
+    for (size_t start : starts)
+        out.lines.push_back(patched.c_str() + start);
+    return out;
+}
+
+} // namespace
+
+TEST_F(FileBufferTest, LineEndsAndFinalLines) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+        int binary;
+    };
+    const Case cases[] = {
+        {"", {""}, 0},
+        {"a\nb", {"a", "b"}, 0},
+        {"a\n", {"a"}, 0},
+        {"a\r\nb\r\n", {"a", "b"}, 0},
+        {"a\r\rb", {"a", "", "b"}, 0},
+        {"a\rb", {"a", "b"}, 0},
+        {"a\r", {"a"}, 0},
+        {"\n\n", {"", ""}, 0},
+        {"\r\n\r\n", {"", ""}, 0},
+        {"a\n\rb", {"a", "", "b"}, 0},
+        {std::string("a\0b\ncd", 6), {"a", "b"}, 1},
+        {std::string("\0", 1), {""}, 1},
+        {std::string("x\0", 2), {"x"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        auto b = loaded(c.bytes);
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(lineTexts(*b), c.lines);
+        EXPECT_EQ(b->binary, c.binary);
+        EXPECT_EQ(b->info->size, static_cast<int64_t>(c.bytes.size()));
+    }
+}
+
+TEST_F(FileBufferTest, RestoreAndTerminatePatchOnlyTheLineEnds) {
+    const std::string bytes = "one\r\ntwo\rthree\nfour";
+    auto b = loaded(bytes);
+    ASSERT_EQ(b->lineCount, 4);
+    b->restoreLineEnds();
+    EXPECT_EQ(std::string(b->contents, bytes.size()), bytes);
+    EXPECT_EQ(b->contents[bytes.size()], 0);
+    b->terminateLines();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(b->lines[0].savedChar, '\r');
+    EXPECT_EQ(b->lines[1].savedChar, '\r');
+    EXPECT_EQ(b->lines[2].savedChar, '\n');
+    EXPECT_EQ(b->lines[3].end, nullptr);
+}
+
+TEST_F(FileBufferTest, LayoutSwitchesSetTheStatesOfFollowingLines) {
+    // 2 switches bold, 19 underline. With bit 7 set they are bytes of UTF-8
+    // characters ("–" is E2 80 93, "€" E2 82 AC, "т" D1 82): no switches.
+    auto b = loaded("x\x02 bold\nstill\x13\nboth\x02\nunder\x13\nplain \xE2\x80\x93 "
+                    "\xE2\x82\xAC \xD1\x82\nplain");
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, 1, 3, 2, 0, 0}));
+    EXPECT_EQ(b->binary, 0);
+}
+
+TEST_F(FileBufferTest, BinaryBufferRecordsNoLayoutStates) {
+    auto b = loaded(std::string("\x02\n\0a\nb", 6));
+    EXPECT_EQ(b->binary, 1);
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"\x02", "", "a"}));
+}
+
+TEST_F(FileBufferTest, WordBreakCutsAtTheBlankBeforeAWordThatWouldReachTheEdge) {
+    std::string words;
+    for (int i = 0; i < 20; i++)
+        words += std::string(10, static_cast<char>('a' + i)) + (i < 19 ? " " : "");
+    globalWordBreak = 1;
+    auto b = loaded(words + "\n");
+    // The first line starts at column 0, the later ones at column 1: both fit
+    // seven words before the eighth would reach column 80.
+    std::vector<std::string> lines = lineTexts(*b);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], words.substr(0, 76));
+    EXPECT_EQ(lines[1], words.substr(77, 76));
+    EXPECT_EQ(lines[2], words.substr(154));
+    EXPECT_EQ(b->lines[0].savedChar, ' ');
+    b->restoreLineEnds();
+    EXPECT_EQ(std::string(b->contents), words + "\n");
+
+    globalWordBreak = 0;
+    b->analyse();
+    EXPECT_EQ(b->lineCount, 1);
+    EXPECT_EQ(std::string(b->lines[0].text), words);
+}
+
+TEST_F(FileBufferTest, LongLinesStayWhole) {
+    std::string line(100000, 'x');
+    auto b = loaded(line + "\n" + line);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{line, line}));
+}
+
+// Random texts of the bytes that matter, long enough to cross the scanner's
+// 16-byte steps, against the byte-by-byte model: with and without word
+// break, read and indexed whole and in pieces of a few bytes on several
+// threads.
+TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
+    const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
+                             2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
+                             char(0x8A), char(0x8D), char(0x80), char(0xA0)};
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; round++) {
+        std::string s;
+        size_t length = random() % 300;
+        bool rare = round % 2; // half of the texts mostly letters, long lines
+        for (size_t i = 0; i < length; i++)
+            s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
+        for (int pass = 0; pass < 3; pass++) {
+            int wordBreak = pass == 2;
+            parallelChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
+            SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " text "
+                                            << testing::PrintToString(s));
+            globalWordBreak = wordBreak;
+            auto b = loaded(s);
+            Model m = model(s, wordBreak, 80);
+            ASSERT_EQ(b->binary, m.binary);
+            ASSERT_EQ(lineTexts(*b), m.lines);
+            ASSERT_EQ(lineStates(*b), m.states);
+            b->restoreLineEnds();
+            ASSERT_EQ(std::string(b->contents, s.size()), s);
+        }
+    }
+}
+
+TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
+    // Read whole, and in pieces of a few bytes on several threads.
+    for (int64_t pieces : {int64_t(1) << 40, int64_t(4)}) {
+        SCOPED_TRACE(pieces);
+        parallelChunkBytes = pieces;
+        std::string path = write("shrinking", "first line\nsecond line\n");
+        auto b = bufferOn(path, 23);
+        beforeFileRead = [](const FileInfo& info) {
+            fs::resize_file(static_cast<const char*>(info.fullName), 11);
+        };
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(b->info->size, 11);
+        EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
+        EXPECT_EQ(b->hexRowCount(), 1);
+    }
+}
+
+// Files of /proc say they are empty and still have text; a file that was
+// empty when listed may have been written since. Both are read to the end.
+TEST_F(FileBufferTest, FileListedAsEmptyIsReadToItsEnd) {
+    auto grown = bufferOn(write("grown", "now\nfull\n"), 0);
+    grown->load();
+    ASSERT_NE(grown->contents, nullptr);
+    EXPECT_EQ(grown->contentsSize, 9);
+    EXPECT_EQ(lineTexts(*grown), (std::vector<std::string>{"now", "full"}));
+
+    if (!fs::exists("/proc/self/status"))
+        GTEST_SKIP() << "no /proc";
+    auto status = bufferOn("/proc/self/status", 0);
+    status->load();
+    ASSERT_NE(status->contents, nullptr);
+    EXPECT_EQ(std::string(status->contents, 5), "Name:");
+    EXPECT_GT(status->lineCount, 3);
+    // Still the size the system gives, which the change check compares.
+    EXPECT_EQ(status->info->size, 0);
+}
+
+// An editor saves by writing a new file and renaming it over the old one,
+// or the file is deleted, while a large file is being read in pieces: every
+// piece comes from the file that was opened, never from its successor.
+TEST_F(FileBufferTest, FileReplacedOrRemovedDuringTheReadIsReadAsOpened) {
+    std::string old;
+    for (int i = 0; i < 200; i++)
+        old += "old line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        void (*change)(const FileInfo& info);
+    };
+    const Case cases[] = {
+        {"replaced",
+         [](const FileInfo& info) {
+             std::string path(info.fullName);
+             std::FILE* f = std::fopen((path + ".new").c_str(), "wb");
+             std::string text(4000, 'N');
+             std::fwrite(text.data(), 1, text.size(), f);
+             std::fclose(f);
+             fs::rename(path + ".new", path);
+         }},
+        {"removed", [](const FileInfo& info) { fs::remove(std::string(info.fullName)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parallelChunkBytes = 64; // many pieces, on several threads
+        std::string path = write("saved", old);
+        auto b = bufferOn(path, static_cast<int64_t>(old.size()));
+        beforeFileRead = c.change;
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        b->restoreLineEnds();
+        EXPECT_TRUE(std::string(b->contents, b->contentsSize) == old);
+    }
+}
+
+TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::string missing = (dir / "missing").string();
+    const std::string directory = (dir / "sub").string();
+    fs::create_directories(directory);
+    const Case cases[] = {
+        {missing, "** " + missing + ": No such file or directory **"},
+        {directory, "** " + directory + ": Is a directory **"},
+        // A name that became a device (or a FIFO) since it was listed.
+        {"/dev/null", "** /dev/null is not a regular file **"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto b = bufferOn(c.path, 4096);
+        b->load();
+        EXPECT_EQ(b->contents, nullptr);
+        EXPECT_EQ(b->lines, nullptr);
+        EXPECT_EQ(b->lineCount, 0);
+        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(FileBufferTest, PermissionDeniedNamesTheSystemText) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    std::string path = write("secret", "x");
+    fs::permissions(path, fs::perms::none);
+    auto b = bufferOn(path, 1);
+    b->load();
+    EXPECT_EQ(b->contents, nullptr);
+    std::string expected = "** " + path + ": Permission denied **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+}
+
+TEST_F(FileBufferTest, ChangeOnDiskIsNoticedAndReloaded) {
+    std::string path = write("changing", "one\n");
+    auto b = bufferOn(path, 4);
+    b->load();
+    EXPECT_EQ(b->changed, 0);
+    EXPECT_EQ(b->hasChanged(), 0);
+
+    write("changing", "one\ntwo\nthree\n");
+    EXPECT_EQ(b->hasChanged(), 1);
+    EXPECT_EQ(b->info->size, 14);
+    EXPECT_EQ(b->hasChanged(), 1); // stays set until read again
+    b->load();
+    EXPECT_EQ(b->changed, 0);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three"}));
+
+    fs::remove(path);
+    EXPECT_EQ(b->hasChanged(), 0); // a file that has gone leaves everything alone
+    EXPECT_EQ(b->info->size, 14);
+}
+
+// The clock thread notices the change and moves info on to the new size
+// while the old contents stay on screen: the hexadecimal rows and a new
+// analysis (word break switched) must stay inside what was read.
+TEST_F(FileBufferTest, FileThatGrewAfterTheReadIsShownAsRead) {
+    std::string path = write("growing", "one\ntwo\n");
+    auto b = bufferOn(path, 8);
+    b->load();
+    write("growing", "one\ntwo\n" + std::string(100000, 'x') + "\n");
+    ASSERT_EQ(b->hasChanged(), 1);
+    EXPECT_EQ(b->info->size, 100009);
+    EXPECT_EQ(b->contentsSize, 8);
+    EXPECT_EQ(b->hexRowCount(), 1);
+    globalWordBreak = 1;
+    b->analyse();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two"}));
+    b->unload(1);
+    b->load();
+    EXPECT_EQ(b->contentsSize, 100009);
+    EXPECT_EQ(b->lineCount, 3);
+}
+
+TEST_F(FileBufferTest, FileTooLargeForMemoryIsReportedAndNotLoaded) {
+    // With overcommit always on (1) the allocation would succeed and the
+    // read would fill 4 TiB.
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int mode = 1;
+    if (!(overcommit >> mode) || mode == 1)
+        GTEST_SKIP() << "memory is overcommitted without limit";
+    std::string path = write("huge", "");
+    std::error_code ec;
+    fs::resize_file(path, int64_t(1) << 42, ec); // sparse, 4 TiB
+    if (ec)
+        GTEST_SKIP() << "no sparse file of 4 TiB here: " << ec.message();
+    auto b = bufferOn(path, int64_t(1) << 42);
+    b->load();
+    EXPECT_EQ(b->contents, nullptr);
+    EXPECT_EQ(b->lineCount, 0);
+    std::string expected = "** " + path + ": Cannot allocate memory **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+}
+
+TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {
+    auto b = loaded("text\n");
+    b->unload(0);
+    EXPECT_NE(b->contents, nullptr);
+    b->unload(1);
+    EXPECT_EQ(b->contents, nullptr);
+    EXPECT_EQ(b->lines, nullptr);
+    EXPECT_EQ(b->lineCount, 0);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"text"}));
+    b->info->piped = 1;
+    b->unload(1);
+    EXPECT_NE(b->contents, nullptr);
+}
+
+TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
+    for (size_t size : {size_t(0), size_t(3000), size_t(64 * 1024), size_t(1000003)}) {
+        SCOPED_TRACE(size);
+        std::string bytes;
+        for (size_t i = 0; i < size; i++)
+            bytes += i % 61 == 60 ? '\n' : static_cast<char>('a' + i % 26);
+        std::string path = write("stdin", bytes);
+        ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+        std::unique_ptr<FileBuffer> b(newStdinBuffer());
+        EXPECT_EQ(b->info->piped, 1);
+        EXPECT_EQ(std::string(b->info->name), "<stdin>");
+        b->load();
+        ASSERT_NE(b->contents, nullptr);
+        EXPECT_EQ(b->info->size, static_cast<int64_t>(size));
+        b->restoreLineEnds();
+        EXPECT_EQ(std::memcmp(b->contents, bytes.data(), size), 0);
+        b->unload(1); // piped: kept
+        EXPECT_NE(b->contents, nullptr);
+    }
+}
+
+// In a child whose address space is limited: reads an endless pipe as
+// standard input; 0 when what fitted was kept and the lack of memory said.
+int readEndlessInputInLimitedMemory(std::string (*messageLine)()) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 2;
+    std::thread([fd = fds[1]] {
+        std::string block(1 << 16, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+    }).detach();
+    dup2(fds[0], 0);
+    ::close(fds[0]);
+    std::clearerr(stdin);
+    parallelChunkBytes = int64_t(1) << 40; // no threads to start
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(256) << 20);
+    rlimit r{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0)
+        return 3;
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    bool kept = b->contents && b->contentsSize >= (int64_t(16) << 20) && b->lineCount == 1 &&
+                b->contents[0] == 'x';
+    bool said = messageLine().find("<stdin>: Cannot allocate memory") != std::string::npos;
+    return kept && said ? 0 : 1;
+}
+
+// Piped input that does not fit in memory cannot be read again: what fitted
+// is kept and shown, and the lack of memory is reported.
+TEST_F(FileBufferTest, StandardInputLargerThanMemoryKeepsWhatFitted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(readEndlessInputInLimitedMemory(&FileBufferTest::messageLine)),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FileBufferTest, StandardInputThatCannotBeReadIsReportedAndKeptEmpty) {
+    ASSERT_NE(std::freopen(dir.c_str(), "rb", stdin), nullptr); // vis < directory
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    // Kept, empty: standard input cannot be read a second time.
+    ASSERT_NE(b->contents, nullptr);
+    EXPECT_EQ(b->info->size, 0);
+    EXPECT_EQ(b->lineCount, 1);
+    const std::string expected = "** <stdin>: Is a directory **";
+    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+}
+
+namespace {
+
+// A style as the style hooks present it: only its filter and word break.
+struct FakeStyle {
+    std::string filter;
+    int wordBreak = 1;
+};
+FakeStyle fakeStyle;
+
+Style* asStyle(FakeStyle& s) {
+    return reinterpret_cast<Style*>(&s);
+}
+FakeStyle& fake(const Style& s) {
+    return *reinterpret_cast<FakeStyle*>(const_cast<Style*>(&s));
+}
+
+class FilteredBufferTest : public FileBufferTest {
+protected:
+    void SetUp() override {
+        FileBufferTest::SetUp();
+        saved = styleHooks;
+        styleHooks.findStyleForFile = [](const CString&) { return asStyle(fakeStyle); };
+        styleHooks.field = [](const Style& s, StyleField which) {
+            switch (which) {
+            case styleFilterEnabled:
+                return 1;
+            case styleWordBreak:
+                return fake(s).wordBreak;
+            case styleTabWidth:
+                return 3;
+            default:
+                return 0;
+            }
+        };
+        styleHooks.setField = [](Style& s, StyleField which, int value) {
+            if (which == styleWordBreak)
+                fake(s).wordBreak = value;
+        };
+        styleHooks.name = [](const Style&) { return "fake"; };
+        styleHooks.externalFilter = [](const Style& s) { return fake(s).filter.c_str(); };
+        styleHooks.syntaxActive = [](const Style*) { return false; };
+    }
+    void TearDown() override {
+        styleHooks = saved;
+        FileBufferTest::TearDown();
+    }
+    StyleHooks saved;
+};
+
+} // namespace
+
+TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
+    // A name that would end the quoting or start a command if pasted as is.
+    std::string path = write("it's $(touch pwned); x", "b\na\n");
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    auto b = bufferOn(path, 4);
+    EXPECT_EQ(b->info->piped, 1);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(fs::exists("pwned"));
+    b->unload(1); // filter output cannot be read again
+    EXPECT_NE(b->contents, nullptr);
+}
+
+TEST_F(FilteredBufferTest, FilterOutputOfAnotherSizeIsNoChangeOnDisk) {
+    std::string path = write("short", "b\na\n");
+    fakeStyle.filter = "sed p %s"; // every line twice: 8 bytes
+    fakeStyle.wordBreak = 0;
+    auto b = bufferOn(path, 4);
+    b->load();
+    ASSERT_EQ(b->info->size, 8);
+    EXPECT_EQ(b->hasChanged(), 0);
+    EXPECT_EQ(b->info->size, 8);
+    // A new write is noticed by its time.
+    auto later = fs::last_write_time(path) + std::chrono::seconds(10);
+    fs::last_write_time(path, later);
+    EXPECT_EQ(b->hasChanged(), 1);
+}
+
+TEST_F(FilteredBufferTest, FilterFailuresAreReported) {
+    struct Case {
+        const char* filter;
+        std::string message;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"nosuchfilterprogram %s", "** nosuchfilterprogram: No such file or directory **", false},
+        {"false %s", "** Bad pipe **", true},
+    };
+    std::string path = write("input", "text\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        fakeStyle.filter = c.filter;
+        auto b = bufferOn(path, 5);
+        b->load();
+        EXPECT_EQ(b->contents != nullptr, c.loaded);
+        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(FilteredBufferTest, FilterProgramIsFoundWithACmdSuffixOnThePath) {
+    fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    std::string script = (bin / "upcase.cmd").string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("#!/bin/sh\ntr a-z A-Z < \"$1\"\n", f);
+    std::fclose(f);
+    fs::permissions(script, fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    fakeStyle.filter = "upcase.cmd %s";
+    std::string path = write("lower", "abc\n");
+    auto b = bufferOn(path, 4);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"ABC"}));
+    // Named without its suffix, it is found and run under its full name.
+    fakeStyle.filter = "upcase %s";
+    auto c = bufferOn(path, 4);
+    c->load();
+    EXPECT_EQ(lineTexts(*c), (std::vector<std::string>{"ABC"}));
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(FilteredBufferTest, SyntaxColouringSwitchesTheStylesWordBreakOff) {
+    styleHooks.syntaxActive = [](const Style*) { return true; };
+    styleHooks.beginSyntaxAnalysis = [](Style&) -> void* { return new int(0); };
+    // Every line after one ending in "\\" continues a preprocessor line.
+    styleHooks.syntaxStep = [](void*, const char*, int&) { return 0; };
+    styleHooks.syntaxLineEnd = [](void*, char last, int layout) {
+        return last == '\\' ? int(statePreprocessor) : layout;
+    };
+    styleHooks.endSyntaxAnalysis = [](void* a) { delete static_cast<int*>(a); };
+    fakeStyle.filter = "";
+    fakeStyle.wordBreak = 1;
+    std::string words;
+    for (int i = 0; i < 30; i++)
+        words += "word ";
+    auto b = loaded("#define x \\\n  1\n" + words + "\n");
+    EXPECT_EQ(fakeStyle.wordBreak, 0);
+    EXPECT_EQ(b->info->piped, 0);
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, statePreprocessor, 0}));
+}
+
+TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
+    // The filter key marks the buffers of a style piped as the style's
+    // filter switch says, also for a style whose filter text is empty.
+    fakeStyle.filter = "";
+    std::string path = write("plain", "from the file\n");
+    auto b = bufferOn(path, 14);
+    b->info->piped = 1;
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
+}
+
+// A style for every file ("*") also applies to redirected standard input,
+// which has no file that a filter could be given: the input itself is shown,
+// and switching the style's filter never throws it away.
+TEST_F(FilteredBufferTest, StandardInputIsReadItselfAndKeptWhateverTheStylesFilter) {
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    std::string path = write("stdin", "b\na\n");
+    ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
+    // What the filter key does to the buffers of the style.
+    b->info->piped = 0;
+    b->unload(1);
+    b->load();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
+}

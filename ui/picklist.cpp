@@ -1,0 +1,192 @@
+#include "ui/picklist.h"
+
+#include "console/keys.h"
+#include "ui/messageline.h"
+#include "ui/screenlock.h"
+#include "ui/video.h"
+#include "viewer/app/settings.h"
+#include "viewer/app/shutdown.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+PickList::PickList() : top(0), current(0) {}
+
+void PickList::append(const CString& text) {
+    items.push_back(PickItem{text, 0});
+}
+
+PickItem* PickList::item(int index) {
+    if (index < 0 || index >= count())
+        return nullptr;
+    return &items[static_cast<size_t>(index)];
+}
+
+int PickList::count() const {
+    return static_cast<int>(items.size());
+}
+
+int PickList::pageSize() const {
+    return screenInfo.rows - 2;
+}
+
+void PickList::drawItem(int index) {
+    PickItem* entry = item(index);
+    int row = index - top + 2;
+    if (!entry || row < 2 || row > screenInfo.rows - 1)
+        return;
+    lockScreen();
+    videoGotoXY(1, row);
+    if (entry->marked)
+        videoSetColor(settings.selectedForegndColor, settings.selectedBackgndColor);
+    else
+        videoSetColor(settings.foregndColor, settings.backgndColor);
+    // Cut to cols - 1 columns: a row that passes the last column would not
+    // be written at all.
+    int textWidth = screenInfo.cols - 1;
+    videoPrintf("%c%-*.*s", index == current ? 0x10 : ' ', textWidth, textWidth,
+                static_cast<const char*>(entry->text));
+    videoSetColor(settings.foregndColor, settings.backgndColor);
+    unlockScreen();
+}
+
+void PickList::drawPage() {
+    lockScreen();
+    int row = 2;
+    for (int i = top; i < count() && row <= screenInfo.rows - 1; i++, row++)
+        drawItem(i);
+    videoSetColor(settings.foregndColor, settings.backgndColor);
+    for (; row <= screenInfo.rows - 1; row++) {
+        videoGotoXY(1, row);
+        videoClearEol();
+    }
+    unlockScreen();
+}
+
+int PickList::pick(const CString& title, int& currentIndex) {
+    int page = pageSize();
+    int last = count() - 1;
+    if (currentIndex >= 0 && currentIndex < count()) {
+        current = currentIndex;
+        // Also when the entry lies above the page (a list picked from twice).
+        if (current > top + page - 1 || current < top)
+            top = std::max(0, std::min(current - page / 2, count() - page));
+    }
+
+    lockScreen();
+    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+    videoGotoXY(1, 1);
+    videoClearEol();
+    videoPrintf("%*s%s", std::max(0, (screenInfo.cols - title.length()) / 2), "",
+                static_cast<const char*>(title));
+    unlockScreen();
+
+    if (PickItem* entry = item(current))
+        entry->marked = 1;
+    drawPage();
+
+    for (;;) {
+        drawItem(current);
+        int key = getKey();
+        if (PickItem* entry = item(current))
+            entry->marked = 0;
+        switch (key) {
+        case keys::Down:
+            if (current >= last) {
+                showError("Bottom of list");
+                break;
+            }
+            // The old entry is drawn after the cursor has left it, so that
+            // it loses its triangle.
+            current++;
+            drawItem(current - 1);
+            if (current > top + page - 1) {
+                top++;
+                lockScreen();
+                videoMoveText(1, 3, screenInfo.cols, screenInfo.rows - 1, 1, 2);
+                drawItem(current);
+                unlockScreen();
+            }
+            break;
+        case keys::Up:
+            if (current <= 0) {
+                showError("Top of list");
+                break;
+            }
+            current--;
+            drawItem(current + 1);
+            if (current < top) {
+                top = current;
+                lockScreen();
+                videoMoveText(1, 2, screenInfo.cols, screenInfo.rows - 2, 1, 3);
+                drawItem(current);
+                unlockScreen();
+            }
+            break;
+        case keys::PgDn:
+            if (current >= last) {
+                showError("Bottom of list");
+                break;
+            }
+            if (current == top + page - 1)
+                top += page - 1;
+            current = top + page - 1;
+            if (count() < top + page) {
+                top = std::max(0, count() - page);
+                current = last;
+            }
+            drawPage();
+            break;
+        case keys::PgUp:
+            if (top == 0 && current == 0) {
+                showError("Top of list");
+                break;
+            }
+            if (current > top)
+                current = top;
+            else
+                top -= page;
+            top = std::max(0, top);
+            current = top;
+            drawPage();
+            break;
+        case keys::Home:
+            if (current == 0) {
+                showError("Top of list");
+                break;
+            }
+            current = top = 0;
+            drawPage();
+            break;
+        case keys::End:
+            if (current >= last) {
+                showError("Bottom of list");
+                break;
+            }
+            current = last;
+            top = std::max(0, count() - page);
+            drawPage();
+            break;
+        case keys::Esc:
+            return -1;
+        case 24: // Ctrl-X
+        case 'Q':
+        case 'X':
+        case 'q':
+        case 'x':
+        case keys::AltA:
+        case keys::AltX:
+            terminate(key);
+            std::exit(0);
+        case keys::Enter:
+            if (count() == 0)
+                return -1;
+            currentIndex = current;
+            return current;
+        default:
+            break;
+        }
+        if (PickItem* entry = item(current))
+            entry->marked = 1;
+    }
+}

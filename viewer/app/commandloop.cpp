@@ -1,0 +1,318 @@
+#include "viewer/app/commandloop.h"
+
+#include <cstdint>
+
+#include "console/keys.h"
+#include "ui/messageline.h"
+#include "ui/screenlock.h"
+#include "viewer/app/help.h"
+#include "viewer/app/settings.h"
+#include "viewer/app/shutdown.h"
+#include "viewer/app/startup.h"
+#include "viewer/buffer/bufferlist.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/style/stylehooks.h"
+#include "viewer/view/render.h"
+#include "viewer/view/searching.h"
+#include "viewer/view/topline.h"
+#include "viewer/view/viewkeys.h"
+
+namespace {
+
+const char* onOff(int value) {
+    return value ? "on" : "off";
+}
+
+FileBuffer& current() {
+    return *buffers->at(currentBuffer);
+}
+
+Style* currentStyleOf() {
+    return current().style;
+}
+
+// A setting that a style may hold: the style's field when the current
+// buffer has a style, else the global setting.
+struct StyleOrGlobal {
+    StyleField field;
+    int32_t& global;
+
+    int get() const {
+        Style* style = currentStyleOf();
+        return style ? styleHooks.field(*style, field) : global;
+    }
+    void set(int value) const {
+        Style* style = currentStyleOf();
+        if (style)
+            styleHooks.setField(*style, field, value);
+        else
+            global = value;
+    }
+};
+
+// The next of the 16 text colours, 15 wrapping to 0.
+int nextColour(int colour) {
+    return (colour < 0 || colour >= 15) ? 0 : colour + 1;
+}
+
+void cycleColour(int32_t& colour) {
+    colour = nextColour(colour);
+}
+void cycleColour(const StyleOrGlobal& setting) {
+    setting.set(nextColour(setting.get()));
+}
+
+void toggle(int32_t& value) {
+    value = value ? 0 : 1;
+}
+
+// Shows the buffer at index (0-based) after leaving the current one.
+void switchTo(int index) {
+    current().unload(!settings.keepFilesLoaded);
+    lockScreen();
+    currentBuffer = index;
+    unlockScreen();
+    FileBuffer& next = current();
+    next.load();
+    showTopLine(next, 0);
+    redraw(next);
+}
+
+void jumpToFile(int number) {
+    if (number <= buffers->count())
+        switchTo(number - 1);
+    else
+        showError(sformat("Cannot jump to file %i", number));
+}
+
+void nextFile() {
+    int n = buffers->count();
+    switchTo(currentBuffer + 1 >= n ? 0 : currentBuffer + 1);
+}
+
+void previousFile() {
+    int n = buffers->count();
+    switchTo(currentBuffer <= 0 ? n - 1 : currentBuffer - 1);
+}
+
+void dropFile() {
+    int n = buffers->count();
+    if (n >= 2) {
+        lockScreen();
+        int removed = buffers->remove(&current());
+        if (removed && currentBuffer >= buffers->count())
+            --currentBuffer;
+        unlockScreen();
+        FileBuffer& next = current();
+        next.load();
+        showTopLine(next, 0);
+        redraw(next);
+    } else if (fileManagerMode) {
+        // Reached only with the file manager, which this build does not have
+        // (fileManagerMode stays 0).
+    } else {
+        showError("can't delete, no other files loaded");
+    }
+}
+
+// Tab width one up (step +1) or down (-1); at the limit nothing else happens.
+void changeTabWidth(int step) {
+    StyleOrGlobal tabWidth{styleTabWidth, settings.tabWidth};
+    int width = tabWidth.get() + step;
+    if (width > 20 || width < 1) {
+        tabWidth.set(width > 20 ? 20 : 1);
+        return;
+    }
+    tabWidth.set(width);
+    redraw(current());
+    if (Style* style = currentStyleOf())
+        showMessage(sformat("%s tab width set to %i", styleHooks.name(*style), width));
+    else
+        showMessage(sformat("Tab width set to %i", width));
+}
+
+// Toggles a switch of the style or of the settings, redraws and shows
+// "<style> <what> on|off" or "<What> on|off".
+void toggleSetting(const StyleOrGlobal& setting, const char* styled, const char* plain) {
+    int value = setting.get() ? 0 : 1;
+    setting.set(value);
+    redraw(current());
+    if (Style* style = currentStyleOf())
+        showMessage(sformat(styled, styleHooks.name(*style), onOff(value)));
+    else
+        showMessage(sformat(plain, onOff(value)));
+}
+
+void showHelp(const CString& path) {
+    if (showHelpFile(path)) {
+        redrawIdleLine();
+        showTopLine(current(), 0);
+        redraw(current());
+    }
+}
+
+} // namespace
+
+void saveConfiguration() {
+    // Nothing is shown when the file cannot be written; a short write (a
+    // full disk) is not reported as saved either.
+    if (saveSettings(configFileName, settings))
+        showMessage("Configuration information saved");
+}
+
+void handleCommandKey(int key) {
+    switch (key) {
+    case keys::Tab:
+        changeTabWidth(+1);
+        break;
+    case keys::ShiftTab:
+        changeTabWidth(-1);
+        break;
+    case keys::ctrl('T'):
+        toggleSetting({styleExpandTabs, settings.expandTabs}, "%s tab expansion %s",
+                      "Tab expansion %s");
+        break;
+    case 'L':
+    case 'l':
+        toggleSetting({styleTextWithLayout, settings.textWithLayout}, "%s text with layout %s",
+                      "Text with layout %s");
+        break;
+    case '.':
+        toggleSetting({styleHighBitFilter, settings.highBitFilter}, "%s highbit filter %s",
+                      "Highbit filter %s");
+        break;
+    case 'R':
+    case 'r':
+        toggle(settings.regexpSearch);
+        clearFound(current());
+        showMessage(sformat("Regular expression searches %s", onOff(settings.regexpSearch)));
+        break;
+    case 'C':
+    case 'c':
+        clearFound(current());
+        break;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        jumpToFile(key - '0');
+        break;
+    case keys::AltN:
+    case keys::CtrlPgDn:
+        nextFile();
+        break;
+    case keys::AltP:
+    case keys::CtrlPgUp:
+        previousFile();
+        break;
+    case '-':
+    case 31:
+        dropFile();
+        break;
+    case 'B':
+    case 'b':
+        chooseBuffer(*buffers, currentBuffer);
+        break;
+    case keys::Esc:
+        // In fileManagerMode Esc returns to the file manager, which this
+        // build does not have (fileManagerMode stays 0).
+        quit = 1;
+        break;
+    case keys::F1:
+        showHelp(manualFileName);
+        break;
+    case '?':
+        showHelp(helpFileName);
+        break;
+    case keys::F2:
+        cycleColour({styleForegndColor, settings.foregndColor});
+        redraw(current());
+        break;
+    case keys::ext(0x55): // Shift-F2
+        cycleColour({styleBackgndColor, settings.backgndColor});
+        redraw(current());
+        break;
+    case keys::F3:
+        cycleColour({styleSelectedForegndColor, settings.selectedForegndColor});
+        redraw(current());
+        break;
+    case keys::ext(0x56): // Shift-F3
+        cycleColour({styleSelectedBackgndColor, settings.selectedBackgndColor});
+        redraw(current());
+        break;
+    case keys::F4:
+        cycleColour(settings.statusForegndColor);
+        redrawIdleLine();
+        showTopLine(current(), 0);
+        break;
+    case keys::ext(0x57): // Shift-F4
+        cycleColour(settings.statusBackgndColor);
+        redrawIdleLine();
+        showTopLine(current(), 0);
+        break;
+    case keys::F5:
+        cycleColour({styleBoldColor, settings.boldColor});
+        redrawIdleLine();
+        redraw(current());
+        break;
+    case keys::F6:
+        cycleColour({styleUnderlineColor, settings.underlineColor});
+        redrawIdleLine();
+        redraw(current());
+        break;
+    case keys::F7:
+        cycleColour({styleBoldUnderlineColor, settings.boldUnderlineColor});
+        redrawIdleLine();
+        redraw(current());
+        break;
+    case 'O':
+    case 'o':
+        toggle(settings.sound);
+        showMessage(sformat("Sound is %s", onOff(settings.sound)));
+        break;
+    case 'K':
+    case 'k':
+        toggle(settings.keepFilesLoaded);
+        showMessage(sformat("Keep files loaded is %s", onOff(settings.keepFilesLoaded)));
+        break;
+    case keys::ctrl('S'):
+        saveConfiguration();
+        break;
+    case keys::ctrl('X'):
+    case keys::AltA:
+    case 'Q':
+    case 'q':
+    case 'X':
+    case 'x':
+    case keys::AltQ:
+    case keys::AltX:
+        quit = 1;
+        break;
+    case '+':
+    case keys::AltV:
+        showError("The file manager comes in a later version");
+        break;
+    case keys::AltO:
+        showError("The command shell comes in a later version");
+        break;
+    case keys::ShiftF1:
+        showError("Manual pages come in a later version");
+        break;
+    default:
+        handleViewKey(current(), key);
+        break;
+    }
+}
+
+void commandLoop() {
+    while (!quit) {
+        lastKey = getKey();
+        handleCommandKey(lastKey);
+    }
+    terminate(lastKey);
+}

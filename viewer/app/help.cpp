@@ -1,0 +1,65 @@
+#include "viewer/app/help.h"
+
+#include "console/keys.h"
+#include "dir.h"
+#include "path.h"
+#include "ui/messageline.h"
+#include "ui/screenlock.h"
+#include "viewer/app/settings.h"
+#include "viewer/buffer/bufferlist.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/buffer/fileinfo.h"
+#include "viewer/view/render.h"
+#include "viewer/view/topline.h"
+#include "viewer/view/viewkeys.h"
+
+int showHelpFile(const CString& path) {
+    CString directory, name;
+    if (!splitPath(path, directory, name))
+        return 1;
+    Directory listing(directory);
+    listing.fill(name);
+    if (listing.size() != 1) {
+        showError(sformat("help file %s not found", static_cast<const char*>(path)));
+        return 0;
+    }
+    const Dirent& entry = listing[0];
+    FileBuffer help(new FileInfo(entry.dirName(), entry.name(), entry.fullName(), entry.size(),
+                                 entry.time(), entry.date(), 0));
+    // The help files are ready to show: a style that would send them through
+    // an external filter (".man" is also the extension of manual page
+    // sources) must not reformat them, not even when the filter key is
+    // pressed in the help. They are shown without a style.
+    help.info->piped = 0;
+    help.style = nullptr;
+
+    int savedLayout = settings.textWithLayout;
+    int savedExpandTabs = settings.expandTabs;
+    int savedDisplayMode = globalDisplayMode;
+    settings.textWithLayout = 1;
+    settings.expandTabs = 0;
+    globalDisplayMode = 0;
+
+    // The clock redraws the top line of the current buffer when its file
+    // changes on disk; while the help covers that buffer, the redraw would
+    // put the file's top line over the help's. With no current buffer the
+    // clock only checks again once the help is left, and then marks it.
+    lockScreen();
+    int viewedBuffer = currentBuffer;
+    currentBuffer = -1;
+    unlockScreen();
+
+    help.load();
+    showTopLine(help, 0);
+    redraw(help);
+    for (int key = getKey(); key != keys::Esc; key = getKey())
+        handleViewKey(help, key);
+
+    settings.textWithLayout = savedLayout;
+    settings.expandTabs = savedExpandTabs;
+    globalDisplayMode = savedDisplayMode;
+    lockScreen();
+    currentBuffer = viewedBuffer;
+    unlockScreen();
+    return 1;
+}

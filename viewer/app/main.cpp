@@ -1,0 +1,5 @@
+#include "viewer/app/startup.h"
+
+int main(int argc, char** argv) {
+    return runViewer(argc, argv);
+}

@@ -1,0 +1,92 @@
+#include "viewer/app/settings.h"
+
+#include <cstdio>
+
+Settings settings;
+int globalDisplayMode = 0;
+int globalWordBreak = 0;
+
+namespace {
+
+// What each field of the record may hold; a stored value outside it is
+// ignored and the field keeps what it had.
+struct FieldRule {
+    int32_t Settings::*field;
+    int32_t low;
+    int32_t high;
+};
+
+constexpr int32_t colour = 15;
+constexpr FieldRule fieldRules[settingsFieldCount] = {
+    {&Settings::sound, 0, 1},
+    {&Settings::regexpSearch, 0, 1},
+    {&Settings::foregndColor, 0, colour},
+    {&Settings::backgndColor, 0, colour},
+    {&Settings::selectedForegndColor, 0, colour},
+    {&Settings::selectedBackgndColor, 0, colour},
+    {&Settings::statusForegndColor, 0, colour},
+    {&Settings::statusBackgndColor, 0, colour},
+    {&Settings::tabWidth, 1, 20},
+    {&Settings::expandTabs, 0, 1},
+    {&Settings::lastSearchCaseSensitive, 0, 1},
+    {&Settings::keepFilesLoaded, 0, 1},
+    {&Settings::topLineFormat, 0, 2},
+    {&Settings::textWithLayout, 0, 1},
+    {&Settings::boldColor, 0, colour},
+    {&Settings::underlineColor, 0, colour},
+    {&Settings::boldUnderlineColor, 0, colour},
+    {&Settings::highBitFilter, 0, 1},
+    {&Settings::driveBarForegndColor, 0, colour},
+    {&Settings::driveBarBackgndColor, 0, colour},
+    {&Settings::hotKeyForegndColor, 0, colour},
+    {&Settings::hotKeyBackgndColor, 0, colour},
+    {&Settings::fileListForegndColor, 0, colour},
+    {&Settings::fileListBackgndColor, 0, colour},
+    {&Settings::fileCursorForegndColor, 0, colour},
+    {&Settings::fileCursorBackgndColor, 0, colour},
+};
+
+} // namespace
+
+void encodeSettings(const Settings& from, unsigned char bytes[settingsFileSize]) {
+    for (int i = 0; i < settingsFieldCount; i++) {
+        uint32_t v = static_cast<uint32_t>(from.*fieldRules[i].field);
+        for (int b = 0; b < 4; b++)
+            bytes[4 * i + b] = static_cast<unsigned char>(v >> (8 * b));
+    }
+}
+
+void decodeSettings(const unsigned char* bytes, long size, Settings& into) {
+    for (int i = 0; i < settingsFieldCount && 4L * (i + 1) <= size; i++) {
+        uint32_t v = 0;
+        for (int b = 0; b < 4; b++)
+            v |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+        int32_t value = static_cast<int32_t>(v);
+        const FieldRule& rule = fieldRules[i];
+        if (value >= rule.low && value <= rule.high)
+            into.*rule.field = value;
+    }
+}
+
+int loadSettings(const char* fileName, Settings& into) {
+    std::FILE* f = std::fopen(fileName, "rb");
+    if (!f)
+        return 0;
+    unsigned char bytes[settingsFileSize];
+    size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    decodeSettings(bytes, static_cast<long>(got), into);
+    return 1;
+}
+
+int saveSettings(const char* fileName, const Settings& from) {
+    std::FILE* f = std::fopen(fileName, "wb");
+    if (!f)
+        return 0;
+    unsigned char bytes[settingsFileSize];
+    encodeSettings(from, bytes);
+    bool written = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    // A full disk shows only when the buffered bytes are flushed.
+    bool closed = std::fclose(f) == 0;
+    return written && closed;
+}

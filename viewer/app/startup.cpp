@@ -1,0 +1,317 @@
+#include "viewer/app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "options.h"
+#include "path.h"
+#include "platform/system.h"
+#include "ui/messageline.h"
+#include "ui/screenlock.h"
+#include "ui/video.h"
+#include "viewer/app/clock.h"
+#include "viewer/app/commandloop.h"
+#include "viewer/app/settings.h"
+#include "viewer/app/shutdown.h"
+#include "viewer/buffer/bufferlist.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/style/style.h"
+#include "viewer/view/render.h"
+#include "viewer/view/topline.h"
+
+const char* const programName = "Vistrel/2";
+
+// Declared with terminate, which returns to it.
+CString startDirectory;
+CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
+FileManager* fileManager = nullptr;
+int fileManagerMode = 0;
+int ignoreStdin = 0;
+int lastKey = 27;
+int quit = 0;
+
+namespace {
+
+// Codes returned by getopt for the rows of the table.
+enum OptionCode {
+    optHelp = 0,
+    optIgnoreStdin = 1,
+    optRaw = 2,
+    optNoSyntax = 3,
+    optSearch = 4,
+    optTextWithLayout = 5,
+    optHighBit = 6,
+};
+
+option optionTable[] = {
+    {0, optHelp, "?", "?", "display this screen"},
+    {0, optIgnoreStdin, "ignorestdin", "ignorestdin", "ignore stdin"},
+    {2, optRaw, "raw", "raw stylename", "disables filter for stylename"},
+    {2, optNoSyntax, "nosyntax", "nosyntax stylename",
+     "disables syntax highlighting for stylename"},
+    {2, optSearch, "search", "search regexp|plain", "sets searches regular expressions or plain"},
+    {2, optTextWithLayout, "textwithlayout", "textwithlayout on|off", "turn textwithlayout on/off"},
+    {2, optHighBit, "highbit", "highbit on|off", "turn highbit filter on/off"},
+    {0, 0, nullptr, nullptr, nullptr},
+};
+
+// "on" or "off" in any case into value; 0 for anything else.
+int readSwitch(const CString& text, int& value) {
+    CString word = lowerCase(text);
+    if (word == "on")
+        value = 1;
+    else if (word == "off")
+        value = 0;
+    else
+        return 0;
+    return 1;
+}
+
+// The styles take their unset values from the settings as read from the
+// configuration file. An error in the style file ends the start-up.
+int readStyleFile() {
+    StyleDefaults defaults;
+    defaults.foregndColor = settings.foregndColor;
+    defaults.backgndColor = settings.backgndColor;
+    defaults.selectedForegndColor = settings.selectedForegndColor;
+    defaults.selectedBackgndColor = settings.selectedBackgndColor;
+    defaults.boldColor = settings.boldColor;
+    defaults.underlineColor = settings.underlineColor;
+    defaults.boldUnderlineColor = settings.boldUnderlineColor;
+    defaults.expandTabs = settings.expandTabs;
+    defaults.highBitFilter = settings.highBitFilter;
+    defaults.textWithLayout = settings.textWithLayout;
+    defaults.tabWidth = settings.tabWidth;
+    defaults.topLineFormat = settings.topLineFormat;
+    CString error;
+    if (loadStyles(styleFileName, defaults, error))
+        return 1;
+    conPrintf("%s", static_cast<const char*>(error));
+    return 0;
+}
+
+} // namespace
+
+CString programFileName(const CString& exePath, const char* extension) {
+    int slash = exePath.posr('/');
+    int dot = exePath.posr('.');
+    CString stem = exePath;
+    // A leading dot names a hidden file, not an extension.
+    if (dot > slash + 1) {
+        std::string text(static_cast<const char*>(exePath), dot - 1);
+        stem = text.c_str();
+    }
+    return nativePathName(stem + extension);
+}
+
+void deriveFileNames(const CString& exePath) {
+    helpFileName = programFileName(exePath, ".hlp");
+    manualFileName = programFileName(exePath, ".man");
+    bookFileName = programFileName(exePath, ".1");
+    styleFileName = programFileName(exePath, ".set");
+    configFileName = programFileName(exePath, ".ini");
+}
+
+namespace {
+
+// A name from the command line as it may be written to the terminal: its
+// control characters (an escape sequence in a file name would act on the
+// terminal) become "?".
+std::string printable(const char* name) {
+    std::string text(name);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return text;
+}
+
+} // namespace
+
+void usage() {
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(bannerText()));
+    std::fprintf(stderr, "usage is: vis {options} {path/filespec}\n");
+    printOptions(optionTable);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+int parseOptions(int argc, char** argv, int& firstArgument) {
+    getoptErr(1);
+    int index = 1;
+    for (;;) {
+        // "--" ends the options, as everywhere on Linux: the words after it
+        // are names, also those that begin with "-".
+        if (index < argc && std::strcmp(argv[index], "--") == 0) {
+            ++index;
+            break;
+        }
+        int code = getopt(index, argv, optionTable);
+        if (code == -1)
+            break;
+        CString argument = getoptArg();
+        switch (code) {
+        case optHelp:
+            usage();
+        case optIgnoreStdin:
+            ignoreStdin = 1;
+            break;
+        case optRaw:
+            if (!disableStyleFilter(argument)) {
+                conPrintf("%s: /raw undefined style '%s'\r\n", programName,
+                          printable(argument).c_str());
+                return 1;
+            }
+            break;
+        case optNoSyntax:
+            if (!disableStyleSyntax(argument)) {
+                conPrintf("%s: /nosyntax undefined style '%s'\r\n", programName,
+                          printable(argument).c_str());
+                return 1;
+            }
+            break;
+        case optSearch: {
+            CString word = lowerCase(argument);
+            if (word == "regexp")
+                settings.regexpSearch = 1;
+            else if (word == "plain")
+                settings.regexpSearch = 0;
+            else {
+                conPrintf("%s: search setting must be either REGEXP or PLAIN\r\n", programName);
+                return 1;
+            }
+            break;
+        }
+        case optTextWithLayout:
+            if (!readSwitch(argument, settings.textWithLayout)) {
+                conPrintf("%s: TextWithLayout setting must be either ON or OFF\r\n", programName);
+                return 1;
+            }
+            break;
+        case optHighBit:
+            if (!readSwitch(argument, settings.highBitFilter)) {
+                conPrintf("%s: HighBitFilter setting must be either ON or OFF\r\n", programName);
+                return 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    firstArgument = index;
+    return 0;
+}
+
+int runViewer(int argc, char** argv) {
+    ConsoleInfo measured;
+    if (!conMeasure(measured)) {
+        conPrintf("%s: no terminal to show the files on\r\n", programName);
+        return 1;
+    }
+    if (measured.cols < 80) {
+        conPrintf("%s: display must be at least 80 columns wide\r\n", programName);
+        return 3;
+    }
+    // The top line, one row of text and the message line: the page and the
+    // pick list have no row to show on a lower screen (and their page
+    // arithmetic would divide by zero).
+    if (measured.rows < minimumRows) {
+        conPrintf("%s: display must be at least %d rows high\r\n", programName, minimumRows);
+        return 3;
+    }
+    startDirectory = queryCurrentDir(0);
+    deriveFileNames(sysExecutablePath().c_str());
+    loadSettings(configFileName, settings);
+    if (!readStyleFile())
+        return 3;
+
+    int firstArgument = 1;
+    if (int status = parseOptions(argc, argv, firstArgument); status != 0)
+        return status;
+
+    // The terminal is taken over here: its alternate screen keeps the screen
+    // found at start for Alt-X, and bright backgrounds need no switch.
+    if (!conOpenTerminal()) {
+        conPrintf("%s: cannot take over the terminal\r\n", programName);
+        return 1;
+    }
+    // Every way out gives the terminal back, also an exit that does not pass
+    // through terminate (conClose does nothing the second time).
+    std::atexit([] { conClose(conExitPlain); });
+    videoGetInfo(screenInfo);
+    videoSaveScreen();
+    // A process-local lock: creating it cannot fail, so the start-up error
+    // for a missing semaphore does not arise.
+    createScreenLock();
+    conSetCursorShape(0);
+
+    BufferList list;
+    buffers = &list;
+    if (!ignoreStdin && !sysIsTerminal(0))
+        list.append(newStdinBuffer());
+
+    lastKey = 27;
+    quit = 0;
+    fileManagerMode = 0;
+    currentBuffer = -1;
+    redrawIdleLine();
+
+    int arguments = argc - firstArgument;
+    CString directory;
+    bool wantedFileManager = false;
+    std::vector<const char*> unmatched; // the arguments that named no file
+    // A directory, or no name at all, asks for the file manager, which this
+    // version does not have: nothing is loaded for it, and the start-up ends
+    // below with the reason.
+    if (arguments == 1 && isDir(argv[firstArgument], directory)) {
+        wantedFileManager = true;
+    } else if (arguments > 0) {
+        for (int i = firstArgument; i < argc; ++i) {
+            int before = list.count();
+            loadFiles(argv[i], list);
+            if (list.count() == before)
+                unmatched.push_back(argv[i]);
+        }
+    } else if (sysIsTerminal(0)) {
+        wantedFileManager = true;
+    }
+
+    if (list.count() == 0) {
+        // Nothing but the banner was ever drawn: the last page (lastKey is
+        // Esc) would only blank the screen the user had. Give back the one
+        // found at start, as Alt-X does, and put the reason below it.
+        terminate(keys::AltX);
+        buffers = nullptr;
+        // Leaving without a word would look like a crash: say why nothing
+        // was shown, once the terminal is back in its normal mode.
+        if (wantedFileManager && arguments == 1)
+            conPrintf("%s: %s is a directory; name the files to view in it\r\n", programName,
+                      printable(argv[firstArgument]).c_str());
+        else if (wantedFileManager)
+            conPrintf("%s: no file named\r\nusage is: vis {options} {path/filespec}\r\n",
+                      programName);
+        else if (!unmatched.empty() && unmatched.size() == static_cast<size_t>(arguments))
+            for (const char* name : unmatched)
+                conPrintf("%s: no file matches %s\r\n", programName, printable(name).c_str());
+        else
+            conPrintf("%s: no file to view\r\n", programName);
+        return 1;
+    }
+
+    startClock();
+    lockScreen();
+    currentBuffer = 0;
+    unlockScreen();
+    FileBuffer& first = *list.at(0);
+    first.load();
+    showTopLine(first, 0);
+    redraw(first);
+
+    commandLoop();
+    buffers = nullptr;
+    return 0;
+}

@@ -1,0 +1,509 @@
+#include "viewer/buffer/filebuffer.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "dir.h"
+#include "platform/system.h"
+#include "ui/messageline.h"
+#include "ui/screenlock.h"
+#include "ui/video.h"
+#include "viewer/app/clock.h"
+#include "viewer/app/settings.h"
+#include "viewer/buffer/parallel.h"
+#include "viewer/style/stylehooks.h"
+#include "viewer/view/topline.h"
+
+void (*beforeFileRead)(const FileInfo& info) = nullptr;
+
+void showSystemError(const CString& name, int error) {
+    showError(name + ": " + std::strerror(error));
+}
+
+namespace {
+
+// Blocks of piped input start at this size and double, so input of any size
+// is read with a logarithmic number of (cheap, usually in place) reallocs.
+constexpr size_t firstPipeBlock = 64 * 1024;
+
+// The file name as one shell word: single-quoted, each ' written as '\''.
+std::string shellWord(const char* text) {
+    std::string word = "'";
+    for (const char* p = text; *p; p++)
+        if (*p == '\'')
+            word += "'\\''";
+        else
+            word += *p;
+    return word + "'";
+}
+
+// The filter command with the quoted file name in place of its "%s". The
+// style's text is never used as a printf format: "%%" gives "%", any other
+// "%" stays as it stands, and only the first "%s" takes the name.
+std::string filterCommand(const char* filter, const char* fullName) {
+    std::string command;
+    bool named = false;
+    for (const char* p = filter; *p; p++) {
+        if (p[0] == '%' && p[1] == '%') {
+            command += '%';
+            p++;
+        } else if (p[0] == '%' && p[1] == 's' && !named) {
+            command += shellWord(fullName);
+            named = true;
+            p++;
+        } else {
+            command += *p;
+        }
+    }
+    return command;
+}
+
+bool isExecutableFile(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status s = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(s))
+        return false;
+    fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return (s.permissions() & x) != fs::perms::none;
+}
+
+// The filter program must exist: a name with a separator is taken as it
+// stands; otherwise each directory of PATH and then the current directory
+// is tried with the name unchanged, then with ".exe", then with ".cmd".
+// Returns the name as found (with its suffix), or "" when there is none.
+std::string findFilterProgram(const std::string& program) {
+    if (program.empty())
+        return "";
+    if (program.find('/') != std::string::npos)
+        return isExecutableFile(program) ? program : "";
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const char* suffix : {"", ".exe", ".cmd"}) {
+        std::string name = program + suffix;
+        size_t start = 0;
+        while (true) {
+            size_t stop = path.find(':', start);
+            std::string dir = path.substr(start, stop - start);
+            // An empty entry of PATH is the current directory, as the shell has it.
+            if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) / name))
+                return name;
+            if (stop == std::string::npos)
+                break;
+            start = stop + 1;
+        }
+        if (isExecutableFile(std::filesystem::path(".") / name))
+            return program.find('/') == std::string::npos ? "./" + name : name;
+    }
+    return "";
+}
+
+} // namespace
+
+FileBuffer::FileBuffer(FileInfo* info) : info(info) {
+    // Style hook: the style for the file; null while no style module is connected.
+    if (styleHooks.findStyleForFile)
+        style = styleHooks.findStyleForFile(info->fullName);
+    if (filtered())
+        info->piped = 1;
+}
+
+FileBuffer::~FileBuffer() {
+    delete[] lines;
+    std::free(contents);
+    delete info;
+}
+
+FileBuffer* newStdinBuffer() {
+    return new FileBuffer(newStdinFileInfo());
+}
+
+// Style or global (style hook: the style's field of the same name).
+int FileBuffer::displayMode() const {
+    return style ? styleHooks.field(*style, styleDisplayMode) : globalDisplayMode;
+}
+int FileBuffer::wordBreakOn() const {
+    return style ? styleHooks.field(*style, styleWordBreak) : globalWordBreak;
+}
+int FileBuffer::tabWidth() const {
+    int w = style ? styleHooks.field(*style, styleTabWidth) : settings.tabWidth;
+    return w < 1 ? 1 : w;
+}
+int FileBuffer::expandTabs() const {
+    return style ? styleHooks.field(*style, styleExpandTabs) : settings.expandTabs;
+}
+int FileBuffer::highBitFilter() const {
+    return style ? styleHooks.field(*style, styleHighBitFilter) : settings.highBitFilter;
+}
+int FileBuffer::textWithLayout() const {
+    return style ? styleHooks.field(*style, styleTextWithLayout) : settings.textWithLayout;
+}
+int FileBuffer::foregndColor() const {
+    return style ? styleHooks.field(*style, styleForegndColor) : settings.foregndColor;
+}
+int FileBuffer::backgndColor() const {
+    return style ? styleHooks.field(*style, styleBackgndColor) : settings.backgndColor;
+}
+int FileBuffer::selectedForegndColor() const {
+    return style ? styleHooks.field(*style, styleSelectedForegndColor)
+                 : settings.selectedForegndColor;
+}
+int FileBuffer::selectedBackgndColor() const {
+    return style ? styleHooks.field(*style, styleSelectedBackgndColor)
+                 : settings.selectedBackgndColor;
+}
+int FileBuffer::boldColor() const {
+    return style ? styleHooks.field(*style, styleBoldColor) : settings.boldColor;
+}
+int FileBuffer::underlineColor() const {
+    return style ? styleHooks.field(*style, styleUnderlineColor) : settings.underlineColor;
+}
+int FileBuffer::boldUnderlineColor() const {
+    return style ? styleHooks.field(*style, styleBoldUnderlineColor) : settings.boldUnderlineColor;
+}
+int FileBuffer::filtered() const {
+    // Redirected standard input has no file to hand a filter (a style for
+    // every file, "*", applies to it too).
+    return style && !readsStdin() && styleHooks.field(*style, styleFilterEnabled) &&
+           *styleHooks.externalFilter(*style);
+}
+
+void FileBuffer::unload(int release) {
+    // Standard input cannot be read again, whatever `piped` was set to.
+    if (!release || info->piped || readsStdin() || !contents)
+        return;
+    lineCount = 0;
+    delete[] lines;
+    lines = nullptr;
+    std::free(contents);
+    contents = nullptr;
+    contentsSize = 0;
+}
+
+void FileBuffer::load() {
+    if (hasChanged())
+        unload(1);
+    if (contents)
+        return;
+    lockScreen(); // the clock thread reads it
+    changed = 0;
+    unlockScreen();
+    showTopLine(*this, 0);
+    redrawIdleLine();
+
+    int ok;
+    int readError = 0;
+    if (info->piped && filtered()) {
+        std::FILE* pipe = nullptr;
+        if (!openFilter(pipe))
+            return;
+        ok = readPipe(pipe, 1, readError);
+    } else if (readsStdin()) {
+        // Standard input. (A named file marked piped whose filter has been
+        // switched off is read from the file below, never from the terminal.)
+        // It is read once: afterwards it is the terminal, and a read that
+        // failed (out of memory) leaves the buffer empty.
+        if (stdinRead)
+            return;
+        stdinRead = true;
+        showMessage("Reading...");
+        messageCountdown = 0;
+        ok = readPipe(stdin, 0, readError);
+    } else {
+        ok = readFile();
+    }
+    if (!ok)
+        return;
+    analyse();
+    messageCountdown = messageHoldTicks;
+    // Shown last: the progress messages and the idle line of the reading and
+    // the analysis would otherwise replace it at once.
+    if (readError)
+        showSystemError(pipeName(), readError);
+    else if (ok == 2)
+        showError("Bad pipe");
+}
+
+int FileBuffer::takeContents(char* data, int64_t size) {
+    data[size] = 0;
+    contents = data;
+    contentsSize = size;
+    lockScreen(); // the clock thread compares it with the disk
+    info->size = size;
+    unlockScreen();
+    return 1;
+}
+
+namespace {
+
+// Reads the stream to its end into one block that doubles as it fills (no
+// quadratic copying), NUL room included. When memory runs out, full is set
+// and the block holds what came before (null only when not even the first
+// block could be had); a read error likewise keeps what came before it, and
+// its number goes to readError.
+char* readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
+    size_t capacity = firstPipeBlock;
+    size = 0;
+    char* data = static_cast<char*>(std::malloc(capacity + 1));
+    full = data == nullptr;
+    while (data) {
+        if (size == capacity) {
+            char* grown = static_cast<char*>(std::realloc(data, 2 * capacity + 1));
+            if (!grown) {
+                full = true;
+                break;
+            }
+            data = grown;
+            capacity *= 2;
+        }
+        size_t got = std::fread(data + size, 1, capacity - size, source);
+        size += got;
+        if (got == 0) {
+            if (std::ferror(source))
+                readError = errno;
+            break;
+        }
+    }
+    if (!data)
+        return nullptr;
+    // Give back the slack of the last doubling (shrinking happens in place).
+    if (char* fitted = static_cast<char*>(std::realloc(data, size + 1)))
+        data = fitted;
+    return data;
+}
+
+} // namespace
+
+int FileBuffer::readFile() {
+    const CString& name = info->fullName;
+    // A directory opens for reading on Linux and fails only at the read.
+    SysPathStatus status;
+    if (sysStat(name, status) && status.isDirectory) {
+        showSystemError(name, EISDIR);
+        return 0;
+    }
+    // The listing leaves devices, FIFOs and sockets out, but the name may
+    // have become one since: opening a FIFO would wait for a writer, and a
+    // device such as /dev/zero never ends.
+    if (status.exists && !status.isRegular) {
+        showError(sformat("%s is not a regular file", static_cast<const char*>(name)));
+        return 0;
+    }
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) {
+        showSystemError(name, errno);
+        return 0;
+    }
+    showMessage("Reading...");
+    messageCountdown = 0;
+    if (beforeFileRead)
+        beforeFileRead(*info);
+    lockScreen(); // the clock thread may move it on
+    int64_t size = info->size;
+    unlockScreen();
+    if (size == 0) {
+        // Files of /proc and /sys say they are empty and still have text:
+        // read to the end instead of trusting the size.
+        size_t got = 0;
+        int error = 0;
+        bool full = false;
+        char* data = readToEnd(f, got, error, full);
+        std::fclose(f);
+        if (!data || full || error) {
+            std::free(data); // a named file can be read again
+            showSystemError(name, full ? ENOMEM : error);
+            return 0;
+        }
+        takeContents(data, static_cast<int64_t>(got));
+        // The size on disk stays what it says, or the file would look
+        // changed at the next check.
+        lockScreen();
+        info->size = 0;
+        unlockScreen();
+        return 1;
+    }
+    char* data = nullptr;
+    if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
+        data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+    if (!data) {
+        std::fclose(f);
+        showSystemError(name, ENOMEM);
+        return 0;
+    }
+    // A large file is read in pieces on several threads, all from the one
+    // open file (so a file replaced or removed meanwhile is still read as it
+    // was opened): the time goes into faulting in the fresh pages, and that
+    // spreads over the processors.
+    struct Piece {
+        int64_t from;
+        int64_t length;
+        int64_t got = 0;
+        int error = 0;
+    };
+    std::vector<Piece> pieces;
+    int64_t n = parallelPieces(size, parallelChunkBytes);
+    for (int64_t k = 0; k < n; k++)
+        pieces.push_back({size * k / n, size * (k + 1) / n - size * k / n});
+    auto read = [&](Piece& piece) {
+        int64_t got = sysReadAt(f, piece.from, data + piece.from, piece.length, piece.error);
+        piece.got = got < 0 ? 0 : got;
+    };
+    forEachInParallel(pieces, read);
+    std::fclose(f);
+    // A file that shrank since its directory entry was read: keep what is
+    // there, never bytes that were not in the file.
+    int64_t got = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.error) {
+            std::free(data);
+            showSystemError(name, piece.error);
+            return 0;
+        }
+        got = piece.from + piece.got;
+        if (piece.got < piece.length)
+            break;
+    }
+    return takeContents(data, got);
+}
+
+int FileBuffer::openFilter(std::FILE*& pipe) {
+    std::string filter = styleHooks.externalFilter(*style);
+    std::string program = filter.substr(0, filter.find(' '));
+    std::string found = findFilterProgram(program);
+    if (found.empty()) {
+        showSystemError(program.c_str(), ENOENT);
+        return 0;
+    }
+    // The shell runs the program under the name it was found by ("name.cmd"
+    // for "name"), as the lookup promised.
+    if (found != program)
+        filter = found + filter.substr(program.size());
+    std::string command = filterCommand(filter.c_str(), info->fullName);
+    // The clock must not draw while the child starts on our terminal.
+    suspendClock();
+    pipe = sysOpenPipe(command.c_str());
+    int error = errno;
+    resumeClock();
+    if (!pipe) {
+        showSystemError(program.c_str(), error);
+        return 0;
+    }
+    showMessage("Reading...");
+    messageCountdown = 0;
+    return 1;
+}
+
+CString FileBuffer::pipeName() const {
+    return filtered() ? info->fullName : info->name;
+}
+
+int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
+    size_t size = 0;
+    bool full = false;
+    // Kept like the output of a failing filter on a read error: piped input
+    // cannot be read again (standard input is the terminal afterwards).
+    char* data = readToEnd(source, size, readError, full);
+    bool badPipe = false;
+    if (isFilter) {
+        badPipe = sysClosePipe(source) != 0;
+        lockScreen();
+        conSetCursorShape(0); // the filter may have shown the cursor
+        conRepaint();         // and written its complaints over the screen
+        unlockScreen();
+        clearMessageLine = true;
+    } else {
+        // Our own keys come from the terminal anyway; standard input is
+        // reopened on it so that programs we start find the terminal there.
+        if (!sysReopenStdinOnTerminal()) {
+            std::fputs("Vistrel/2: Could not reopen the console after reading from redirected "
+                       "stdin\n",
+                       stderr);
+            std::fputs("            Terminating...\n", stderr);
+        }
+    }
+    if (!data) {
+        showSystemError(pipeName(), ENOMEM);
+        return 0;
+    }
+    // Piped input cannot be read again: what fitted is kept, and the lack
+    // of memory is reported like a read error.
+    if (full && readError == 0)
+        readError = ENOMEM;
+    takeContents(data, static_cast<int64_t>(size));
+    showTopLine(*this, 0);
+    redrawIdleLine();
+    return badPipe ? 2 : 1;
+}
+
+int FileBuffer::hasChanged() {
+    SysPathStatus status;
+    if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
+        return changed;
+    // The same date and time words as the directory listing, so that a
+    // FileInfo made from a directory entry compares equal while unchanged.
+    _FDATE d;
+    _FTIME t;
+    fileDateTime(static_cast<long>(status.mtime), d, t);
+    Date date(static_cast<short>(d.day), static_cast<short>(d.month),
+              static_cast<short>(1980 + d.year));
+    Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
+    // The main thread and the clock thread both ask (the clock holding the
+    // lock already).
+    lockScreen();
+    // A named file that is piped comes through its filter, whose output has
+    // a size of its own. (The style is not asked: main thread only.)
+    bool sizeMoved = status.size != info->size && !info->piped;
+    if (sizeMoved || date != info->date || time != info->time) {
+        info->size = status.size;
+        info->date = date;
+        info->time = time;
+        changed = 1;
+    }
+    int result = changed;
+    unlockScreen();
+    return result;
+}
+
+namespace {
+
+// Writes every line's terminator byte: the saved one or NUL. A large index
+// is split over a few threads; each record's byte is its own.
+void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
+    struct Range {
+        LineRecord* from;
+        LineRecord* to;
+    };
+    std::vector<Range> ranges;
+    int64_t n = parallelPieces(count * 64, parallelChunkBytes); // ~64 bytes a line
+    for (int64_t k = 0; k < n; k++)
+        ranges.push_back({lines + count * k / n, lines + count * (k + 1) / n});
+    forEachInParallel(ranges, [restore](Range& range) {
+        for (LineRecord* r = range.from; r < range.to; r++)
+            if (r->end)
+                *r->end = restore ? r->savedChar : 0;
+    });
+}
+
+} // namespace
+
+void FileBuffer::restoreLineEnds() {
+    patchLineEnds(lines, lineCount, true);
+    lineEndsRestored = true;
+}
+
+void FileBuffer::terminateLines() {
+    patchLineEnds(lines, lineCount, false);
+    lineEndsRestored = false;
+}
+
+void FileBuffer::matchLineEndsToView() {
+    bool hex = displayMode() == 1;
+    if (hex && !lineEndsRestored)
+        restoreLineEnds();
+    else if (!hex && lineEndsRestored)
+        terminateLines();
+}

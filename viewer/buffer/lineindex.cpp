@@ -1,0 +1,376 @@
+// FileBuffer::analyse: the line index over the contents.
+//
+// Two passes over the bytes: counting (line ends, binary detection) sizes
+// the index exactly, indexing fills it and patches every line end to NUL.
+// Both make the same line-end decision at every byte.
+//
+// The common case (no word break, no syntax colouring) does not need the
+// column count, only the positions of line ends and layout switches. Its
+// passes jump from one such byte to the next, sixteen bytes per step, and a
+// large buffer is split into chunks that are scanned on several threads: a
+// byte's role then depends only on its neighbours (a LF after a CR ends the
+// CR's line; a CR before a LF ends nothing), so a chunk needs only the
+// number of line ends and layout switches before it to know its records.
+// Word break and syntax analysis carry state from byte to byte and run in
+// one sequential pass.
+#include "viewer/buffer/filebuffer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "ui/messageline.h"
+#include "ui/video.h"
+#include "viewer/buffer/parallel.h"
+#include "viewer/style/stylehooks.h"
+
+int64_t parallelChunkBytes = 8 << 20;
+
+namespace {
+
+constexpr unsigned char CR = 13;
+constexpr unsigned char LF = 10;
+
+bool endsLine(unsigned char b) {
+    return b == 0 || b == LF || b == CR;
+}
+// Bold (2) and underline (19) switches. With bit 7 set they are no
+// switches: on Linux such bytes are parts of UTF-8 characters (a "–" ends in
+// 0x93, a "€" holds 0x82), and taking them for switches would colour the
+// rest of the file.
+bool isLayoutByte(unsigned char b) {
+    return b == 2 || b == 19;
+}
+int32_t layoutState(int bold, int underline) {
+    return bold && underline ? stateBoldUnderline
+           : underline       ? stateUnderline
+           : bold            ? stateBold
+                             : statePlain;
+}
+
+// Index of the first nonzero byte of a word loaded from memory.
+int firstMarked(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(word) / 8;
+    else
+        return std::countl_zero(word) / 8;
+}
+
+// The first byte in [p, end) that can end a line (NUL, LF, CR) or, with
+// `layout`, switches bold or underline; end when there is none.
+template <bool layout> unsigned char* findSpecial(unsigned char* p, unsigned char* end) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    while (end - p >= 16) {
+        Bytes x;
+        std::memcpy(&x, p, sizeof x);
+        auto hit = (x == 0) | (x == LF) | (x == CR);
+        if constexpr (layout)
+            hit |= (x == 2) | (x == 19);
+        uint64_t half[2];
+        std::memcpy(half, &hit, sizeof half);
+        if (half[0])
+            return p + firstMarked(half[0]);
+        if (half[1])
+            return p + 8 + firstMarked(half[1]);
+        p += 16;
+    }
+    for (; p < end; p++)
+        if (endsLine(*p) || (layout && isLayoutByte(*p)))
+            return p;
+    return end;
+}
+
+// Word break at the blank at p: the word after it (up to NUL, blank, CR or
+// LF, bit 7 ignored, or a layout switch) would reach the screen width. The contents end
+// in a NUL, so the walk stops there at the latest.
+bool breaksAt(const unsigned char* p, int64_t column, int width) {
+    int64_t room = width - column;
+    const unsigned char* q = p + 1;
+    for (; q - (p + 1) < room; q++) {
+        unsigned char m = *q & 0x7F;
+        if (m == 0 || m == ' ' || m == CR || m == LF || isLayoutByte(*q))
+            break;
+    }
+    return column + (q - (p + 1)) >= width;
+}
+
+// One piece of the contents for the scanning threads, with what its
+// counting found.
+struct Chunk {
+    unsigned char* from;
+    unsigned char* to;
+    unsigned char next; // the byte at `to` as it was before indexing
+    int64_t lineEnds = 0;
+    int nul = 0;
+    int bold = 0; // parity of the switches in the chunk
+    int underline = 0;
+};
+
+std::vector<Chunk> splitContents(unsigned char* c, int64_t size) {
+    int64_t n = parallelPieces(size, parallelChunkBytes);
+    std::vector<Chunk> chunks;
+    unsigned char* from = c;
+    for (int64_t k = 1; k <= n; k++) {
+        unsigned char* to = k == n ? c + size : std::max(from, c + size * k / n);
+        // A CR LF pair stays in one chunk.
+        if (to > c && to < c + size && to[-1] == CR && to[0] == LF)
+            to++;
+        chunks.push_back({from, to, *to});
+        from = to;
+    }
+    return chunks;
+}
+
+// Counting without word break: a LF ends a line, a CR not followed by LF
+// ends one, a NUL ends one. Text without CR and NUL, the common case, is
+// counted without a branch per line: sixteen bytes at a time, LFs and layout
+// switches are summed in byte-wide counters (emptied every 255 steps); only
+// a chunk that holds a CR or NUL is walked again line end by line end.
+void countChunk(Chunk& chunk) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    unsigned char* p = chunk.from;
+    int64_t lineFeeds = 0, bold = 0, underline = 0;
+    bool crOrNul = false;
+    auto sum = [](Bytes v) {
+        unsigned char b[16];
+        std::memcpy(b, &v, sizeof b);
+        int64_t n = 0;
+        for (unsigned char x : b)
+            n += x;
+        return n;
+    };
+    while (chunk.to - p >= 16) {
+        Bytes lf = {}, b2 = {}, b19 = {}, special = {};
+        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
+            Bytes x;
+            std::memcpy(&x, p, sizeof x);
+            lf -= (Bytes)(x == LF);
+            b2 -= (Bytes)(x == 2);
+            b19 -= (Bytes)(x == 19);
+            special |= (Bytes)((x == CR) | (x == 0));
+            p += 16;
+        }
+        lineFeeds += sum(lf);
+        bold += sum(b2);
+        underline += sum(b19);
+        crOrNul |= sum(special) != 0;
+    }
+    for (; p < chunk.to; p++) {
+        lineFeeds += *p == LF;
+        bold += *p == 2;
+        underline += *p == 19;
+        crOrNul |= *p == CR || *p == 0;
+    }
+    chunk.bold = bold & 1;
+    chunk.underline = underline & 1;
+    chunk.lineEnds = lineFeeds;
+    if (!crOrNul)
+        return;
+    chunk.lineEnds = 0;
+    for (p = chunk.from; (p = findSpecial<false>(p, chunk.to)) < chunk.to; p++) {
+        unsigned char b = *p;
+        chunk.lineEnds += b != CR || (p + 1 < chunk.to ? p[1] : chunk.next) != LF;
+        chunk.nul |= b == 0;
+    }
+}
+
+int64_t countWithWordBreak(unsigned char* c, int64_t size, int width, int& binary) {
+    unsigned char* end = c + size;
+    int64_t n = 0;
+    int64_t column = 0;
+    for (unsigned char* p = c; p < end; p++) {
+        unsigned char b = *p;
+        if (!endsLine(b)) {
+            if (b != ' ' || !breaksAt(p, column, width)) {
+                column += !isLayoutByte(b);
+                continue;
+            }
+        } else if (b == 0) {
+            binary = 1;
+        } else if (b == CR && p + 1 < end && p[1] == LF) {
+            p++;
+        }
+        n++;
+        column = 1;
+    }
+    return n;
+}
+
+void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
+    // Where each chunk starts: its first record and the layout switches in
+    // force (a binary buffer has no layout states).
+    struct Start {
+        int64_t record;
+        int bold;
+        int underline;
+    };
+    std::vector<Start> starts;
+    Start s{0, 0, 0};
+    for (const Chunk& chunk : chunks) {
+        starts.push_back(s);
+        s.record += chunk.lineEnds;
+        s.bold ^= chunk.bold && !buffer.binary;
+        s.underline ^= chunk.underline && !buffer.binary;
+    }
+    LineRecord* lines = buffer.lines;
+    const int64_t lineCount = buffer.lineCount;
+    unsigned char* end = reinterpret_cast<unsigned char*>(buffer.contents) + buffer.contentsSize;
+    const bool binary = buffer.binary;
+    auto index = [&](Chunk& chunk) {
+        const Start& start = starts[&chunk - chunks.data()];
+        int64_t rec = start.record;
+        int bold = start.bold, underline = start.underline;
+        bool layout = !binary;
+        unsigned char* p = chunk.from;
+        while ((p = layout ? findSpecial<true>(p, chunk.to) : findSpecial<false>(p, chunk.to)) <
+               chunk.to) {
+            unsigned char b = *p++;
+            if (!endsLine(b)) {
+                (b == 2 ? bold : underline) ^= 1;
+                continue;
+            }
+            if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
+                continue; // the LF ends this line
+            unsigned char* terminator = p - 1;
+            if (b == LF && terminator > chunk.from && terminator[-1] == CR)
+                terminator--;
+            // The record was started by the chunk before, perhaps on another
+            // thread: each side writes only its own fields.
+            lines[rec].end = b ? reinterpret_cast<char*>(terminator) : nullptr;
+            lines[rec].savedChar = b ? static_cast<char>(*terminator) : 0;
+            if (b)
+                *terminator = 0;
+            if (++rec < lineCount) {
+                lines[rec].text = reinterpret_cast<char*>(std::min(p, end));
+                lines[rec].state = layoutState(bold, underline);
+            }
+        }
+    };
+    forEachInParallel(chunks, index);
+    // A last line that no line end closed.
+    if (s.record < lineCount) {
+        lines[lineCount - 1].end = nullptr;
+        lines[lineCount - 1].savedChar = 0;
+    }
+}
+
+void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool wordBreak,
+                       int width) {
+    unsigned char* c = reinterpret_cast<unsigned char*>(buffer.contents);
+    int64_t size = buffer.contentsSize;
+    LineRecord* lines = buffer.lines;
+    int64_t rec = 0;
+    int bold = 0, underline = 0;
+    // Style hook: the syntax analysis runs inside this pass.
+    void* analysis = syntax ? styleHooks.beginSyntaxAnalysis(*buffer.style) : nullptr;
+    int64_t limit = size + (unterminated ? 1 : 0); // the final NUL ends the last line
+    int64_t column = 0;
+    unsigned char* lineStart = c;
+    for (int64_t i = 0; i < limit; i++) {
+        unsigned char* p = c + i;
+        unsigned char b = *p;
+        int skip = 0;
+        if (!buffer.binary) {
+            if (analysis)
+                skip =
+                    styleHooks.syntaxStep(analysis, reinterpret_cast<char*>(p), lines[rec].state);
+            if (b == 2)
+                bold ^= 1;
+            else if (b == 19)
+                underline ^= 1;
+        }
+        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width))) {
+            column += !isLayoutByte(b);
+            if (skip > 0)
+                i += std::min<int64_t>(skip, limit - 1 - i);
+            continue;
+        }
+        char last = p > lineStart ? static_cast<char>(p[-1]) : 0;
+        if (b != 0) {
+            lines[rec].end = reinterpret_cast<char*>(p);
+            lines[rec].savedChar = static_cast<char>(b);
+            *p = 0;
+        }
+        if (b == CR && i + 1 < size && c[i + 1] == LF)
+            i++;
+        if (rec + 1 < buffer.lineCount) {
+            unsigned char* text = c + std::min(i + 1, size);
+            int32_t state = layoutState(bold, underline);
+            if (analysis)
+                state = styleHooks.syntaxLineEnd(analysis, last, state);
+            lines[++rec] = {reinterpret_cast<char*>(text), nullptr, state, 0};
+            lineStart = text;
+        }
+        column = 1;
+    }
+    if (analysis)
+        styleHooks.endSyntaxAnalysis(analysis);
+    // Both passes make the same decisions, so every record is filled; should
+    // a style's analysis skip a line end, the index stays sound.
+    buffer.lineCount = std::min(buffer.lineCount, rec + 1);
+}
+
+} // namespace
+
+void FileBuffer::analyse() {
+    restoreLineEnds();
+    delete[] lines;
+    lines = nullptr;
+    lineCount = 0;
+    if (!contents)
+        return;
+    // Style hook: syntax colouring decides the message and excludes word break.
+    bool syntax = style && styleHooks.syntaxActive(style);
+    if (syntax) {
+        showMessage(sformat("Analysing syntax against style %s...", styleHooks.name(*style)));
+        styleHooks.setField(*style, styleWordBreak, 0);
+    } else {
+        showMessage("Scanning...");
+    }
+    messageCountdown = 0;
+
+    unsigned char* c = reinterpret_cast<unsigned char*>(contents);
+    int64_t size = contentsSize;
+    bool wordBreak = wordBreakOn();
+    int width = screenInfo.cols;
+    binary = 0;
+    int64_t count = 0;
+    std::vector<Chunk> chunks;
+    if (wordBreak) {
+        count = countWithWordBreak(c, size, width, binary);
+    } else {
+        chunks = splitContents(c, size);
+        forEachInParallel(chunks, countChunk);
+        for (const Chunk& chunk : chunks) {
+            count += chunk.lineEnds;
+            binary |= chunk.nul;
+        }
+    }
+    if (binary)
+        showMessage("Binary file detected...");
+    // The last line of a text without a final line end counts too; in a
+    // binary file the bytes after the last line end form no line.
+    bool unterminated = !binary && size > 0 && c[size - 1] != CR && c[size - 1] != LF;
+    if (unterminated || size == 0)
+        count++;
+
+    lines = new (std::nothrow) LineRecord[count];
+    if (!lines) {
+        std::free(contents);
+        contents = nullptr;
+        contentsSize = 0;
+        showSystemError(info->piped ? info->name : info->fullName, ENOMEM);
+        return;
+    }
+    lineCount = count;
+    lines[0] = {contents, nullptr, statePlain, 0};
+    if ((syntax && !binary) || wordBreak)
+        indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
+    else
+        indexChunks(*this, chunks);
+    lineEndsRestored = false;
+    redrawIdleLine();
+}

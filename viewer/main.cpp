@@ -1,5 +1,0 @@
-#include "entry.h"
-
-int main(int argc, char** argv) {
-    return runViewer(argc, argv);
-}

@@ -1,0 +1,3 @@
+#include "viewer/style/stylehooks.h"
+
+StyleHooks styleHooks;

@@ -1,3 +1,0 @@
-#include "stylehooks.h"
-
-StyleHooks styleHooks;

@@ -1,0 +1,524 @@
+#include "viewer/view/searching.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "ui/messageline.h"
+#include "ui/screenlock.h"
+#include "ui/video.h"
+#include "viewer/app/settings.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/view/navigation.h"
+#include "viewer/view/render.h"
+#include "viewer/view/topline.h"
+
+CString lastSearch;
+int searchForward = 1;
+InputHistory searchHistory;
+
+namespace {
+
+unsigned char upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+CString upperCased(const char* text) {
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+    return s.c_str();
+}
+
+// The reasons RegExp gives for a pattern it cannot compile.
+const char* compileErrorText(int code) {
+    switch (code) {
+    case 11:
+        return "number too big in \\{ \\}";
+    case 16:
+        return "not a number in \\{ \\}";
+    case 25:
+        return "\\digit names a group not closed yet";
+    case 36:
+        return "\\ at the end";
+    case 41:
+        return "empty expression";
+    case 42:
+        return "\\( \\) do not pair";
+    case 43:
+        return "more than 9 groups";
+    case 44:
+        return "more than two numbers in \\{ \\}";
+    case 45:
+        return "\\{ not closed by \\}";
+    case 46:
+        return "minimum above maximum in \\{ \\}";
+    case 49:
+        return "[ not closed by ]";
+    case 50:
+        return "expression too long";
+    default:
+        return "error in the expression";
+    }
+}
+
+// The runs of ordinary characters that every match of a regular expression
+// contains, in the order in which a match holds them: the syntax has no
+// alternatives, so every element outside a group is needed, except one that
+// a "*" or an interval follows.
+// Only runs outside groups count (an interval after a group has no defined
+// meaning), and every operator, escape and "$" ends a run, which can only
+// make the run shorter than it might be, never wrong. None when nothing is
+// known. A "\{" that opens the pattern (after its anchor) is an ordinary
+// "{": what follows it is read as usual, not passed over as the bounds of an
+// interval. Anywhere else there is an element before it, if only an ordinary
+// "*" or "{", so it is an interval.
+std::vector<std::string> requiredRuns(const char* pattern) {
+    const char* p = pattern;
+    if (*p == '^' || *p == '~')
+        p++;
+    std::vector<std::string> runs;
+    std::string run;
+    int depth = 0;
+    const char* body = p;
+    auto endRun = [&] {
+        if (depth == 0 && !run.empty())
+            runs.push_back(run);
+        run.clear();
+    };
+    while (*p && *p != '\n') {
+        char c = *p;
+        if (c == '*') {
+            if (!run.empty())
+                run.pop_back();
+            endRun();
+            p++;
+        } else if (c == '.' || c == '$') {
+            endRun();
+            p++;
+        } else if (c == '[') {
+            endRun();
+            p++;
+            if (*p == '^' || *p == '~')
+                p++;
+            if (*p == ']') // a first member "]" is itself
+                p++;
+            while (*p && *p != ']')
+                p++;
+            if (*p)
+                p++;
+        } else if (c == '\\') {
+            if (p[1] == '{' && !run.empty())
+                run.pop_back();
+            endRun();
+            if (p[1] == '(')
+                depth++;
+            else if (p[1] == ')' && depth > 0)
+                depth--;
+            if (p[1] == '{' && p == body) {
+                p += 2;
+            } else if (p[1] == '{') {
+                p += 2;
+                while (*p && !(p[0] == '\\' && p[1] == '}'))
+                    p++;
+                if (*p)
+                    p += 2;
+            } else {
+                p += p[1] ? 2 : 1;
+            }
+        } else {
+            if (depth == 0)
+                run += c;
+            p++;
+        }
+    }
+    endRun();
+    return runs;
+}
+
+bool hexView(const FileBuffer& buffer) {
+    return buffer.displayMode() == 1;
+}
+
+// Progress message, held while the search runs.
+void showSearching() {
+    showMessage("Searching...");
+    messageCountdown = 0;
+}
+
+void endSearching() {
+    redrawIdleLine();
+    messageCountdown = messageHoldTicks;
+}
+
+void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64_t length) {
+    if (line == searchInterrupted) {
+        // Stopped by Esc: nothing moves, the mark stays.
+        endSearching();
+        showError("Search interrupted");
+        return;
+    }
+    if (line < 0) {
+        messageCountdown = messageHoldTicks;
+        clearFound(buffer);
+        showError("Not found");
+        return;
+    }
+    endSearching();
+    markMatch(buffer, line, column, length);
+    showTopLine(buffer, 1);
+    redraw(buffer);
+}
+
+// One search for `text`: `search(matcher, column, length)` gives the line
+// that matches or -1. In hexadecimal view the line ends are patched for
+// the search alone. An expression that does not compile moves nothing.
+template <class Search>
+void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search search) {
+    LineMatcher matcher(text, !caseSensitive, settings.regexpSearch);
+    if (!matcher.valid()) {
+        showError(matcher.error());
+        return;
+    }
+    int64_t column = 0, length = 0;
+    bool hex = hexView(buffer) && buffer.contents;
+    if (hex)
+        buffer.terminateLines();
+    showSearching();
+    int64_t line = search(matcher, column, length);
+    if (hex)
+        buffer.restoreLineEnds();
+    showMatchOrNotFound(buffer, line, column, length);
+}
+
+// The order of a repeated search: the rest of the marked line first, in
+// either direction, then the lines beyond it. Backward from the first line,
+// or from no mark, it starts again at the last line.
+int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& column,
+                       int64_t& length) {
+    const int64_t mark = buffer.foundLine;
+    // The rest of the line is a text of its own to the matcher: an
+    // expression anchored at the line's start would match there too.
+    if (mark >= 0 && mark < buffer.lineCount && !matcher.anchoredAtStart()) {
+        const char* text = buffer.lines[mark].text;
+        int64_t from = buffer.foundColumn + 1;
+        if (from <= static_cast<int64_t>(std::strlen(text))) {
+            if (const char* hit = matcher.find(text + from, length)) {
+                column = hit - text;
+                return mark;
+            }
+        }
+    }
+    int64_t first;
+    if (searchForward)
+        first = mark < 0 ? 0 : mark + 1;
+    else
+        first = mark <= 0 ? buffer.lineCount - 1 : mark - 1;
+    return searchLines(buffer, matcher, first, searchForward, column, length);
+}
+
+} // namespace
+
+LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
+    : regular(regularExpression), ignoreCase(ignoreCase),
+      anchored(regularExpression && (text[0] == '^' || text[0] == '~')),
+      patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
+    if (!regular) {
+        needle = ignoreCase ? static_cast<const char*>(upperCased(text)) : text;
+        return;
+    }
+    for (const std::string& run : requiredRuns(text)) {
+        runs.push_back(ignoreCase ? static_cast<const char*>(upperCased(run.c_str())) : run);
+        if (run.size() > needle.size())
+            needle = runs.back();
+    }
+    // Folding the pattern here and each line below is what RegExp does for
+    // an ignore-case expression, but its own copy of a long line would be a
+    // fresh allocation per line.
+    RegExp::re_error = 0;
+    if (ignoreCase)
+        expression = RegExp(upperCased(text), 0);
+    else
+        expression = RegExp(text, 0);
+    errorCode = RegExp::re_error;
+    if (errorCode) {
+        needle.clear();
+        runs.clear();
+    }
+}
+
+bool LineMatcher::holdsRuns(const char* text, size_t length) const {
+    const char* end = text + length;
+    for (const std::string& run : runs) {
+        const void* hit = memmem(text, static_cast<size_t>(end - text), run.data(), run.size());
+        if (!hit)
+            return false;
+        text = static_cast<const char*>(hit) + run.size();
+    }
+    return true;
+}
+
+CString LineMatcher::error() const {
+    return sformat("Bad regular expression: %s", compileErrorText(errorCode));
+}
+
+const char* LineMatcher::find(const char* text, int64_t& length) {
+    if (!regular) {
+        const char* hit = strsrch(text, plain);
+        length = patternLength;
+        return hit;
+    }
+    if (errorCode)
+        return nullptr;
+    const char* subject = text;
+    const size_t n = ignoreCase || !runs.empty() ? std::strlen(text) : 0;
+    if (ignoreCase) {
+        if (folded.size() < n + 1)
+            folded.resize(std::max(n + 1, 2 * folded.size()));
+        char* out = folded.data();
+        // Branch-free, so that the compiler can fold many bytes at a time.
+        for (size_t i = 0; i < n; i++) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            out[i] = static_cast<char>(c - 32 * (static_cast<unsigned char>(c - 'a') < 26));
+        }
+        out[n] = 0;
+        subject = out;
+    }
+    // The matcher tries every start and gives back one character at a time,
+    // which on a long line that holds no match can take its length squared;
+    // a line without the expression's literal runs, in their order, cannot
+    // match at all.
+    if (!runs.empty() && !holdsRuns(subject, n))
+        return nullptr;
+    if (!expression.match(subject))
+        return nullptr;
+    length = expression.MatchLen();
+    return text + (expression.FirstMatchingChar() - subject);
+}
+
+const char* LineMatcher::findInBlock(const char* from, const char* end) const {
+    const size_t n = needle.size();
+    if (n == 0 || end - from < static_cast<ptrdiff_t>(n))
+        return nullptr;
+    if (!ignoreCase)
+        return static_cast<const char*>(
+            memmem(from, static_cast<size_t>(end - from), needle.data(), n));
+    // Horspool over the folded bytes; the skip table answers both cases of
+    // a letter.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
+    const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
+    const unsigned char* pat = reinterpret_cast<const unsigned char*>(needle.data());
+    int skip[256];
+    for (int& s : skip)
+        s = static_cast<int>(n);
+    for (size_t i = 0; i + 1 < n; i++) {
+        skip[pat[i]] = static_cast<int>(n - 1 - i);
+        if (pat[i] >= 'A' && pat[i] <= 'Z')
+            skip[pat[i] - 'A' + 'a'] = static_cast<int>(n - 1 - i);
+    }
+    const unsigned last = pat[n - 1];
+    for (const unsigned char* q = p + n - 1; q < stop;) {
+        unsigned c = upper(*q);
+        if (c == last) {
+            const unsigned char* s = q - (n - 1);
+            size_t k = 0;
+            while (k + 1 < n && upper(s[k]) == pat[k])
+                k++;
+            if (k + 1 >= n)
+                return reinterpret_cast<const char*>(s);
+        }
+        q += skip[*q];
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Whether Esc has been pressed during a search that has run for a while.
+// Asked once a line. It looks at the clock at every line while lines take
+// long, and ever more rarely (up to every 1024th line) while they are quick;
+// at the keyboard every tenth of a second. A key other than Esc stays to be
+// read after the search.
+class EscWatch {
+public:
+    bool pressed() {
+        if (--countdown > 0)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now - last > std::chrono::milliseconds(1))
+            stride = 1;
+        else if (stride < 1024)
+            stride *= 2;
+        countdown = stride;
+        last = now;
+        if (now < nextLook)
+            return false;
+        nextLook = now + std::chrono::milliseconds(100);
+        if (!conWaitKey(0))
+            return false;
+        lockScreen();
+        int key = conReadKey();
+        bool esc = key == keys::Esc;
+        if (!esc)
+            conUnreadKey(key);
+        unlockScreen();
+        return esc;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::time_point nextLook = last + std::chrono::milliseconds(100);
+    int stride = 1;
+    int countdown = 1;
+};
+
+} // namespace
+
+int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
+                    int64_t& column, int64_t& length) {
+    EscWatch esc;
+    const LineRecord* lines = buffer.lines;
+    const int64_t count = buffer.lineCount;
+    if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
+        // One pass over the contents finds the first line worth asking.
+        const char* from = lines[first].text;
+        const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
+        int64_t i = first;
+        while (const char* hit = matcher.findInBlock(from, end)) {
+            if (esc.pressed())
+                return searchInterrupted;
+            // Hits only move on, and mostly by a line or two when what is
+            // looked for is common: gallop from the last line, then bisect.
+            int64_t step = 1;
+            while (i + step < count && lines[i + step].text <= hit) {
+                i += step;
+                step *= 2;
+            }
+            const LineRecord* after = std::upper_bound(
+                lines + i + 1, lines + std::min(i + step, count), hit,
+                [](const char* value, const LineRecord& r) { return value < r.text; });
+            i = (after - lines) - 1;
+            const char* text = lines[i].text;
+            if (const char* found = matcher.find(text, length)) {
+                column = found - text;
+                return i;
+            }
+            // The whole line has been asked. (A hit between two lines, in
+            // the LF after a CR, lies behind the line's end.)
+            from = std::max(hit + 1, text + std::strlen(text) + 1);
+        }
+        return -1;
+    }
+    if (forward) {
+        for (int64_t i = std::max<int64_t>(first, 0); i < count; i++) {
+            if (esc.pressed())
+                return searchInterrupted;
+            if (const char* hit = matcher.find(lines[i].text, length)) {
+                column = hit - lines[i].text;
+                return i;
+            }
+        }
+    } else {
+        for (int64_t i = std::min(first, count - 1); i >= 0; i--) {
+            if (esc.pressed())
+                return searchInterrupted;
+            if (const char* hit = matcher.find(lines[i].text, length)) {
+                column = hit - lines[i].text;
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+void clearFound(FileBuffer& buffer) {
+    buffer.foundLine = -1;
+    buffer.foundColumn = 0;
+    buffer.foundLength = 0;
+    redraw(buffer);
+}
+
+void moveTextViewToMark(FileBuffer& buffer, int cols, int rows) {
+    const int64_t i = buffer.foundLine;
+    int64_t s = buffer.foundColumn;
+    int64_t w = buffer.foundLength;
+    if (!buffer.binary && buffer.expandTabs()) {
+        const int width = buffer.tabWidth();
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer.lines[i].text);
+        int64_t column = 0;
+        int64_t at = 0;
+        auto walk = [&](int64_t bytes) {
+            for (int64_t n = 0; n < bytes && p[at]; n++, at++)
+                column = p[at] == 9 ? (column + width) / width * width : column + 1;
+        };
+        walk(buffer.foundColumn);
+        s = column;
+        walk(buffer.foundLength);
+        w = column - s;
+    }
+    int64_t left = buffer.leftColumn;
+    if (s < left || s - left >= cols)
+        left = (s - cols + w + 10) / 10 * 10;
+    else if (s + w - left >= cols)
+        left += (w + 10) / 10 * 10;
+    // A line shows at most maxLineCells cells: keep the page where the
+    // Right key could bring it, so that it is drawn.
+    int64_t reach = (maxLineCells - 10 - cols + 9) / 10 * 10;
+    buffer.leftColumn = static_cast<int>(std::clamp<int64_t>(left, 0, std::max<int64_t>(reach, 0)));
+
+    if (i < buffer.textTop)
+        buffer.textTop = i;
+    else if (i > buffer.textTop + rows - 3)
+        // On a screen of three or four rows the match is the top line.
+        buffer.textTop = std::max<int64_t>(i - std::max(rows - 5, 0), 0);
+}
+
+void moveHexViewToMark(FileBuffer& buffer, int rows) {
+    const int64_t row = buffer.foundOffset / 16;
+    if (16 * buffer.hexTop > buffer.foundOffset)
+        buffer.hexTop = row;
+    if (row > buffer.hexTop + rows - 3)
+        buffer.hexTop = row - (rows - 3);
+}
+
+void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length) {
+    buffer.foundLine = line;
+    buffer.foundColumn = column;
+    buffer.foundLength = length;
+    buffer.foundOffset = (buffer.lines[line].text - buffer.contents) + column;
+    moveTextViewToMark(buffer, screenInfo.cols, screenInfo.rows);
+    moveHexViewToMark(buffer, screenInfo.rows);
+}
+
+void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward) {
+    searchForward = forward;
+    char answer[63] = "";
+    {
+        InputField field(62, caseSensitive ? "Scan" : "Find", answer, &searchHistory, 1);
+        if (field.edit() != 13 || !answer[0])
+            return;
+    }
+    settings.lastSearchCaseSensitive = caseSensitive;
+    lastSearch = answer;
+    runSearch(buffer, answer, caseSensitive,
+              [&](LineMatcher& matcher, int64_t& column, int64_t& length) {
+                  int64_t first = buffer.foundLine < 0 ? buffer.textTop
+                                  : forward            ? buffer.foundLine + 1
+                                                       : buffer.foundLine - 1;
+                  return searchLines(buffer, matcher, first, forward, column, length);
+              });
+}
+
+void repeatSearch(FileBuffer& buffer) {
+    if (lastSearch.length() == 0) {
+        showError("No previous search string");
+        return;
+    }
+    runSearch(buffer, lastSearch, settings.lastSearchCaseSensitive,
+              [&](LineMatcher& matcher, int64_t& column, int64_t& length) {
+                  return searchFromMark(buffer, matcher, column, length);
+              });
+}

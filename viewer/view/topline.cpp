@@ -1,0 +1,122 @@
+#include "viewer/view/topline.h"
+
+#include <algorithm>
+#include <string>
+
+#include "path.h"
+#include "ui/screenlock.h"
+#include "ui/video.h"
+#include "viewer/app/settings.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/buffer/fileinfo.h"
+#include "viewer/style/stylehooks.h"
+
+namespace {
+
+// The vertical bar of the top line (code page 437).
+#define BAR "\xB3"
+
+CString padded(const CString& text, int width) {
+    int missing = width - text.length();
+    return missing > 0 ? text + CString(missing) : text;
+}
+
+// Layouts 0 and 1 begin alike: line, then count or percent, then the
+// horizontal offset; a quick update writes just this part.
+void writeNumbers(int format, long long line, long long count, long long percent, int offset) {
+    videoGotoXY(1, 1);
+    if (format == 1)
+        videoPrintf("%10lld " BAR " %9lld%% " BAR " ", line, percent);
+    else
+        videoPrintf("%10lld " BAR " %10lld " BAR " ", line, count);
+    if (offset > 0)
+        videoPrintf("+%4i", offset);
+    else
+        videoPrintf("     ");
+}
+
+void writeQuick(int format, long long line, long long count, long long percent, int offset) {
+    if (format == 2) {
+        videoGotoXY(37, 1);
+        videoPrintf("%10lld", line);
+        return;
+    }
+    writeNumbers(format, line, count, percent, offset);
+}
+
+void writeFull(const FileBuffer& buffer, int format, long long line, long long count,
+               long long percent, int offset) {
+    const FileInfo& info = *buffer.info;
+    bool readsStdin = info.piped && !buffer.filtered();
+    // Fixed widths keep the name field where the layout puts it, whatever
+    // the country's date and clock style.
+    CString date = padded(CString(info.date), 10);
+    CString time = padded(CString(info.time), 7);
+    char mark = buffer.changed ? '*' : ' ';
+    videoGotoXY(1, 1);
+    if (format == 2) {
+        CString name = topLineName(info, readsStdin, 30);
+        videoPrintf("%s " BAR " %s " BAR " %10lld " BAR " %10lld " BAR "%c%s",
+                    static_cast<const char*>(date), static_cast<const char*>(time),
+                    static_cast<long long>(info.size), line, mark, static_cast<const char*>(name));
+    } else {
+        CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
+        writeNumbers(format, line, count, percent, offset);
+        videoPrintf(" " BAR " %s " BAR " %s " BAR "%c%s", static_cast<const char*>(date),
+                    static_cast<const char*>(time), mark, static_cast<const char*>(name));
+    }
+    videoClearEol();
+}
+
+} // namespace
+
+int topLineFormatOf(const FileBuffer& buffer) {
+    int format =
+        buffer.style ? styleHooks.field(*buffer.style, styleTopLineFormat) : settings.topLineFormat;
+    return format < 0 || format > 2 ? 0 : format;
+}
+
+int64_t topLinePercent(int64_t lineCount, int64_t textTop, int rows) {
+    if (lineCount <= 0)
+        return 0;
+    int64_t divisor = textTop + rows - 2;
+    if (lineCount - 1 < divisor)
+        return 100;
+    int64_t q = (lineCount - 1) * 10000 / divisor;
+    return q == 0 ? 0 : 1000000 / q;
+}
+
+CString topLineName(const FileInfo& info, bool readsStdin, int width) {
+    if (width < 1)
+        return CString();
+    if (readsStdin)
+        return padded("<stdin>", width);
+    if (info.fullName.length() <= width)
+        return padded(info.fullName, width);
+    std::string name(info.name);
+    std::string gap = std::string("...") + pathSeparator();
+    int keep = width - static_cast<int>(name.size() + gap.size());
+    std::string field;
+    if (keep > 0)
+        field.assign(info.dirName, std::min<size_t>(keep, info.dirName.length()));
+    field += gap + name;
+    if (static_cast<int>(field.size()) > width) {
+        field.resize(width - 1);
+        field += '\x10';
+    }
+    return padded(field.c_str(), width);
+}
+
+void showTopLine(FileBuffer& buffer, int quick) {
+    int64_t count = buffer.lineCount;
+    int64_t line = std::min(buffer.textTop + 1, count);
+    int64_t percent = topLinePercent(count, buffer.textTop, screenInfo.rows);
+    int format = topLineFormatOf(buffer);
+    lockScreen();
+    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+    if (quick && !buffer.changed)
+        writeQuick(format, line, count, percent, buffer.leftColumn);
+    else
+        writeFull(buffer, format, line, count, percent, buffer.leftColumn);
+    unlockScreen();
+}
