@@ -3,10 +3,10 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
+#include "ui/uicolours.h"
 #include "ui/video.h"
-#include "viewer/app/settings.h"
-#include "viewer/app/shutdown.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +32,7 @@ InputField::InputField(int width, const char* promptText, char* buffer, InputHis
     lockScreen();
     messageCountdown = 0;
     videoGotoXY(1, y);
-    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+    setUiColour(uiColours.status);
     videoClearEol();
     videoPrintf("%s", static_cast<const char*>(prompt));
     showCursorShape();
@@ -76,7 +76,7 @@ int InputField::edit() {
         // the same colours: cursor and attribute are plain data of the
         // console, which the two threads must not touch at once.
         lockScreen();
-        videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+        setUiColour(uiColours.status);
         videoGotoXY(x, y);
         videoPrintf("%-*s", width, text.data());
         videoGotoXY(x + cursor, y);
@@ -121,11 +121,6 @@ int InputField::edit() {
             insertMode = !insertMode;
             showCursorShape();
             break;
-        case 24: // Ctrl-X
-        case keys::AltA:
-        case keys::AltX:
-            terminate(key);
-            std::exit(0);
         case keys::Enter:
             std::strcpy(buffer, text.data());
             if (history && addToHistory)
@@ -138,6 +133,11 @@ int InputField::edit() {
         case 10:
             break;
         default:
+            if (isQuitKey(key, QuitScope::field)) {
+                redrawIdleLine();
+                messageCountdown = messageHoldTicks;
+                return key;
+            }
             if (key < 0x100)
                 insertChar(key);
             break;

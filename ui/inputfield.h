@@ -33,10 +33,10 @@ public:
     InputField(const InputField&) = delete;
     InputField& operator=(const InputField&) = delete;
 
-    // Runs the editing loop. Returns 13 (Enter: buffer holds the answer) or
-    // 27 (Esc: buffer unchanged, even after edits). Ctrl-X, Alt-A and Alt-X
-    // end the program: terminate with that key, then exit status 0. Call
-    // without holding the screen lock.
+    // Runs the editing loop. Returns 13 (Enter: buffer holds the answer), 27
+    // (Esc: buffer unchanged, even after edits) or a quit key (Ctrl-X, Alt-A,
+    // Alt-X: buffer unchanged), which the caller hands on (ui/quitkeys.h).
+    // Call without holding the screen lock.
     int edit();
 
 private:

@@ -4,8 +4,8 @@
 #include "console/keys.h"
 #include "options.h"
 #include "ui/screenlock.h"
+#include "ui/uicolours.h"
 #include "ui/video.h"
-#include "viewer/app/settings.h"
 
 std::atomic<int> messageCountdown{0};
 std::atomic<bool> clearMessageLine{false};
@@ -15,10 +15,10 @@ constexpr int messageWidth = 70;
 const char* const programNotice = "text-mode file viewer and browser";
 
 void setMessageColors() {
-    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+    setUiColour(uiColours.status);
 }
 void setHotKeyColors() {
-    videoSetColor(settings.hotKeyForegndColor, settings.hotKeyBackgndColor);
+    setUiColour(uiColours.hotKey);
 }
 } // namespace
 
@@ -71,12 +71,12 @@ void showHotKeyLine(const char* text) {
 void showError(const char* text) {
     lockScreen();
     messageCountdown = messageHoldTicks;
-    videoSetColor(settings.statusForegndColor + 128, settings.statusBackgndColor);
+    setUiColour(uiColours.status, 1);
     videoGotoXY(1, screenInfo.rows);
     videoPrintf("%70s", "");
     videoGotoXY(1, screenInfo.rows);
     videoPrintf("** %s **", text);
-    if (settings.sound)
+    if (*uiColours.sound)
         conBeep();
     unlockScreen();
 }

@@ -4,8 +4,9 @@
 // columns behind it belong to the clock. It shows one of: a message (the
 // countdown runs), a held message or question (countdown 0), or the banner.
 //
-// Colours come from the settings (globals.h): messages in the status colours,
-// hot-key letters in the hot-key colours; errors beep only when `sound` is on.
+// Colours come from uiColours (ui/uicolours.h): messages in the status
+// colours, hot-key letters in the hot-key colours; errors beep only when the
+// bound sound switch is on.
 #pragma once
 
 #include "cstring.h"

@@ -2,10 +2,10 @@
 
 #include "console/keys.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
+#include "ui/uicolours.h"
 #include "ui/video.h"
-#include "viewer/app/settings.h"
-#include "viewer/app/shutdown.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,15 +38,15 @@ void PickList::drawItem(int index) {
     lockScreen();
     videoGotoXY(1, row);
     if (entry->marked)
-        videoSetColor(settings.selectedForegndColor, settings.selectedBackgndColor);
+        setUiColour(uiColours.selected);
     else
-        videoSetColor(settings.foregndColor, settings.backgndColor);
+        setUiColour(uiColours.text);
     // Cut to cols - 1 columns: a row that passes the last column would not
     // be written at all.
     int textWidth = screenInfo.cols - 1;
     videoPrintf("%c%-*.*s", index == current ? 0x10 : ' ', textWidth, textWidth,
                 static_cast<const char*>(entry->text));
-    videoSetColor(settings.foregndColor, settings.backgndColor);
+    setUiColour(uiColours.text);
     unlockScreen();
 }
 
@@ -55,7 +55,7 @@ void PickList::drawPage() {
     int row = 2;
     for (int i = top; i < count() && row <= screenInfo.rows - 1; i++, row++)
         drawItem(i);
-    videoSetColor(settings.foregndColor, settings.backgndColor);
+    setUiColour(uiColours.text);
     for (; row <= screenInfo.rows - 1; row++) {
         videoGotoXY(1, row);
         videoClearEol();
@@ -64,6 +64,7 @@ void PickList::drawPage() {
 }
 
 int PickList::pick(const CString& title, int& currentIndex) {
+    lastQuitKey = 0;
     int page = pageSize();
     int last = count() - 1;
     if (currentIndex >= 0 && currentIndex < count()) {
@@ -74,7 +75,7 @@ int PickList::pick(const CString& title, int& currentIndex) {
     }
 
     lockScreen();
-    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+    setUiColour(uiColours.status);
     videoGotoXY(1, 1);
     videoClearEol();
     videoPrintf("%*s%s", std::max(0, (screenInfo.cols - title.length()) / 2), "",
@@ -169,21 +170,16 @@ int PickList::pick(const CString& title, int& currentIndex) {
             break;
         case keys::Esc:
             return -1;
-        case 24: // Ctrl-X
-        case 'Q':
-        case 'X':
-        case 'q':
-        case 'x':
-        case keys::AltA:
-        case keys::AltX:
-            terminate(key);
-            std::exit(0);
         case keys::Enter:
             if (count() == 0)
                 return -1;
             currentIndex = current;
             return current;
         default:
+            if (isQuitKey(key, QuitScope::list)) {
+                lastQuitKey = key;
+                return pickQuit;
+            }
             break;
         }
         if (PickItem* entry = item(current))

@@ -12,6 +12,9 @@
 
 #include <deque>
 
+// What pick returns for a quit key; the key itself is in lastQuitKey.
+constexpr int pickQuit = -2;
+
 struct PickItem {
     CString text;
     int marked; // drawn in the selected colours when set
@@ -32,8 +35,12 @@ public:
     // page scrolls to show it in its middle. Returns the chosen index and
     // stores it in currentIndex on Enter; returns -1 on Esc (and on Enter in
     // an empty list) and leaves currentIndex as it was. Ctrl-X, Q, X, q, x,
-    // Alt-A and Alt-X end the program: terminate with that key, exit status 0.
+    // Alt-A and Alt-X return pickQuit and leave the key in lastQuitKey; the
+    // caller hands it on (ui/quitkeys.h).
     int pick(const CString& title, int& currentIndex);
+
+    // The quit key that ended the last pick, 0 when none did.
+    int lastQuitKey = 0;
 
     // Index of the entry on row 2 and of the entry under the cursor.
     int top;

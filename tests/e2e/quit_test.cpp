@@ -136,4 +136,41 @@ TEST(Quit, ResizingTheTerminalWhileViewingNeverEndsTheViewer) {
     EXPECT_EQ(term.exitStatus(), 0);
 }
 
+// A quit key typed into a prompt or a pick list (the help's prompt too)
+// ends the program as the same key does in the view.
+TEST(Quit, AQuitKeyInAPromptOrAListEndsTheViewer) {
+    struct {
+        const char* open; // keys that open the widget
+        const char* wait; // text on screen once it is open
+        const char* key;
+        Left screen;
+    } cases[] = {
+        {"G", "Line:[", "Ctrl-X", Left::lastPage},
+        {"S", "Scan:[", "Alt-X", Left::restored},
+        {"B", "Select Buffer", "q", Left::cleared},
+        {"? S", "Scan:[", "Alt-A", Left::lastPage},
+    };
+    ViewerCopy vis;
+    vis.addDataFile("vis.hlp");
+    std::string first = vis.write("first.txt", numberedLines(60));
+    vis.write("second.txt", "the second file\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.open) + " " + c.key);
+        PtyTerminal term;
+        startViewer(term, {vis.exe(), first, vis.dir().file("second.txt")});
+        term.sendKeys(c.open);
+        ASSERT_TRUE(term.waitForText(c.wait)) << term.screenDump();
+        term.sendKeys(c.key);
+        ASSERT_TRUE(term.waitExit()) << term.screenDump();
+        EXPECT_EQ(term.exitStatus(), 0);
+        EXPECT_FALSE(term.altScreen());
+        if (c.screen == Left::cleared) {
+            EXPECT_EQ(term.screenText().find_first_not_of(" \n"), std::string::npos)
+                << term.screenDump();
+        } else if (c.screen == Left::lastPage) {
+            EXPECT_EQ(term.rowTrimmed(25), "") << term.screenDump();
+        }
+    }
+}
+
 } // namespace

@@ -169,19 +169,25 @@ TEST_F(Input, EnterAppendsAnswerToHistoryEvenEmptyOrRepeated) {
     EXPECT_STREQ(history[2], "same");
 }
 
-TEST_F(Input, QuitKeysEndTheProgramWithStatusZero) {
+TEST_F(Input, QuitKeysAreHandedBackAndLeaveTheBuffer) {
     for (int key : {keys::ctrl('X'), keys::AltA, keys::AltX}) {
         SCOPED_TRACE(key);
-        EXPECT_EXIT(
-            {
-                char buffer[11] = "";
-                InputField field(10, "Find", buffer);
-                conPushKey(key);
-                field.edit();
-                std::exit(5); // not reached
-            },
-            ::testing::ExitedWithCode(0), "");
+        char buffer[11] = "old";
+        InputHistory history;
+        InputField field(10, "Find", buffer, &history, 1);
+        conPushKey('n');
+        conPushKey(key);
+        EXPECT_EQ(field.edit(), key);
+        EXPECT_STREQ(buffer, "old");
+        EXPECT_TRUE(history.empty());
     }
+    // Letters are text in a field, never a quit.
+    char buffer[11] = "";
+    InputField field(10, "Find", buffer);
+    for (int key : {int('q'), int('x'), int('Q'), int('X'), keys::Enter})
+        conPushKey(key);
+    EXPECT_EQ(field.edit(), 13);
+    EXPECT_STREQ(buffer, "qxQX");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "console/keys.h"
 #include "screencells.h"
-#include "viewer/app/settings.h"
+#include "ui/uicolours.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@ class Misc : public ::testing::Test {
 protected:
     void SetUp() override {
         openScreen(25, 80);
-        saved = settings;
+        saved = uiColours;
         messageCountdown = 0;
         clearMessageLine = false;
     }
-    void TearDown() override { settings = saved; }
-    Settings saved;
+    void TearDown() override { uiColours = saved; }
+    UiColours saved;
 };
 
 TEST_F(Misc, ShowMessagePadsTo70ColumnsAndLeavesClockColumns) {
@@ -104,11 +104,13 @@ TEST_F(Misc, IdleLineIsTheBannerAndClearsWholeRowOnceAfterProgram) {
     EXPECT_FALSE(clearMessageLine);
 }
 
-TEST_F(Misc, MessageColoursFollowSettings) {
-    settings.statusForegndColor = 14;
-    settings.statusBackgndColor = 1;
-    settings.hotKeyForegndColor = 12;
-    settings.hotKeyBackgndColor = 2;
+TEST_F(Misc, MessageColoursFollowTheBoundColours) {
+    int32_t statusFg = 7, statusBg = 7, hotKeyFg = 12, hotKeyBg = 2;
+    uiColours.status = {&statusFg, &statusBg};
+    uiColours.hotKey = {&hotKeyFg, &hotKeyBg};
+    // A bound colour changed later shows at the next draw.
+    statusFg = 14;
+    statusBg = 1;
     showHotKeyLine("~Q");
     EXPECT_EQ(cellAttr(1, 25), 12 + 16 * 2);
     EXPECT_EQ(cellAttr(2, 25), 14 + 16 * 1);

@@ -210,20 +210,24 @@ TEST_F(Pick, EmptyListReturnsMinusOne) {
     EXPECT_EQ(index, 0);
 }
 
-TEST_F(Pick, QuitKeysEndTheProgramWithStatusZero) {
+TEST_F(Pick, QuitKeysAreHandedBackToTheCaller) {
     fill(3);
     for (int key :
          {int('q'), int('x'), int('Q'), int('X'), keys::ctrl('X'), keys::AltA, keys::AltX}) {
         SCOPED_TRACE(key);
-        EXPECT_EXIT(
-            {
-                conPushKey(key);
-                int i = 0;
-                list.pick("t", i);
-                std::exit(5);
-            },
-            ::testing::ExitedWithCode(0), "");
+        conPushKey(keys::Down);
+        conPushKey(key);
+        int i = 0;
+        EXPECT_EQ(list.pick("t", i), pickQuit);
+        EXPECT_EQ(list.lastQuitKey, key);
+        EXPECT_EQ(i, 0);
     }
+    // Alt-Q is no quit key of a list.
+    conPushKey(keys::AltQ);
+    conPushKey(keys::Enter);
+    int i = 0;
+    EXPECT_EQ(list.pick("t", i), 0);
+    EXPECT_EQ(list.lastQuitKey, 0);
 }
 
 } // namespace

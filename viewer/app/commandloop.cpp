@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "viewer/app/help.h"
 #include "viewer/app/settings.h"
@@ -221,7 +222,7 @@ void handleCommandKey(int key) {
     case keys::Esc:
         // In fileManagerMode Esc returns to the file manager, which this
         // build does not have (fileManagerMode stays 0).
-        quit = 1;
+        requestQuit(key);
         break;
     case keys::F1:
         showHelp(manualFileName);
@@ -283,16 +284,6 @@ void handleCommandKey(int key) {
     case keys::ctrl('S'):
         saveConfiguration();
         break;
-    case keys::ctrl('X'):
-    case keys::AltA:
-    case 'Q':
-    case 'q':
-    case 'X':
-    case 'x':
-    case keys::AltQ:
-    case keys::AltX:
-        quit = 1;
-        break;
     case '+':
     case keys::AltV:
         showError("The file manager comes in a later version");
@@ -304,15 +295,16 @@ void handleCommandKey(int key) {
         showError("Manual pages come in a later version");
         break;
     default:
-        handleViewKey(current(), key);
+        if (isQuitKey(key, QuitScope::view))
+            requestQuit(key);
+        else
+            handleViewKey(current(), key);
         break;
     }
 }
 
 void commandLoop() {
-    while (!quit) {
-        lastKey = getKey();
-        handleCommandKey(lastKey);
-    }
-    terminate(lastKey);
+    while (!quitRequested())
+        handleCommandKey(getKey());
+    terminate(quitKey());
 }

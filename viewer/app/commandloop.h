@@ -12,10 +12,11 @@
 // (currentBuffer designates a buffer of buffers).
 #pragma once
 
-// Runs the loop until `quit` is set, then shuts down with terminate(lastKey).
+// Runs the loop until a quit is requested (ui/quitkeys.h: a quit key here or
+// handed back by a widget), then shuts down with terminate(quitKey()).
 void commandLoop();
 
-// Handles one key as the loop does (lastKey is set by the loop, not here).
+// Handles one key as the loop does.
 void handleCommandKey(int key);
 
 // Writes the settings record to configFileName ("wb"); shows "Configuration

@@ -4,6 +4,7 @@
 #include "dir.h"
 #include "path.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
@@ -52,8 +53,13 @@ int showHelpFile(const CString& path) {
     help.load();
     showTopLine(help, 0);
     redraw(help);
-    for (int key = getKey(); key != keys::Esc; key = getKey())
+    // A quit key typed into a prompt of the help ends the program: leave the
+    // help first, so the command loop can shut down.
+    for (int key = getKey(); key != keys::Esc && !quitRequested(); key = getKey()) {
         handleViewKey(help, key);
+        if (quitRequested())
+            break;
+    }
 
     settings.textWithLayout = savedLayout;
     settings.expandTabs = savedExpandTabs;

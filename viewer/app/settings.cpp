@@ -1,5 +1,7 @@
 #include "viewer/app/settings.h"
 
+#include "ui/uicolours.h"
+
 #include <cstdio>
 
 Settings settings;
@@ -89,4 +91,14 @@ int saveSettings(const char* fileName, const Settings& from) {
     // A full disk shows only when the buffered bytes are flushed.
     bool closed = std::fclose(f) == 0;
     return written && closed;
+}
+
+void bindUiColoursToSettings() {
+    uiColours = {
+        {&settings.statusForegndColor, &settings.statusBackgndColor},
+        {&settings.hotKeyForegndColor, &settings.hotKeyBackgndColor},
+        {&settings.foregndColor, &settings.backgndColor},
+        {&settings.selectedForegndColor, &settings.selectedBackgndColor},
+        &settings.sound,
+    };
 }

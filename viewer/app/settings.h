@@ -79,3 +79,8 @@ int saveSettings(const char* fileName, const Settings& from);
 // of loadSettings to `size` bytes (size may be anything from 0 up).
 void encodeSettings(const Settings& from, unsigned char bytes[settingsFileSize]);
 void decodeSettings(const unsigned char* bytes, long size, Settings& into);
+
+// Makes the message line and the widgets of ui/ draw in the colours of
+// `settings` (status, hot-key, text and selected colours, and the sound
+// switch), so that a colour key shows at their next draw. Start-up calls it.
+void bindUiColoursToSettings();

@@ -12,6 +12,7 @@
 #include "path.h"
 #include "platform/system.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/clock.h"
@@ -32,8 +33,6 @@ CString helpFileName, manualFileName, bookFileName, styleFileName, configFileNam
 FileManager* fileManager = nullptr;
 int fileManagerMode = 0;
 int ignoreStdin = 0;
-int lastKey = 27;
-int quit = 0;
 
 namespace {
 
@@ -247,6 +246,7 @@ int runViewer(int argc, char** argv) {
     // A process-local lock: creating it cannot fail, so the start-up error
     // for a missing semaphore does not arise.
     createScreenLock();
+    bindUiColoursToSettings();
     conSetCursorShape(0);
 
     BufferList list;
@@ -254,8 +254,7 @@ int runViewer(int argc, char** argv) {
     if (!ignoreStdin && !sysIsTerminal(0))
         list.append(newStdinBuffer());
 
-    lastKey = 27;
-    quit = 0;
+    clearQuitRequest();
     fileManagerMode = 0;
     currentBuffer = -1;
     redrawIdleLine();
@@ -281,7 +280,7 @@ int runViewer(int argc, char** argv) {
     }
 
     if (list.count() == 0) {
-        // Nothing but the banner was ever drawn: the last page (lastKey is
+        // Nothing but the banner was ever drawn: the last page (quitKey() is
         // Esc) would only blank the screen the user had. Give back the one
         // found at start, as Alt-X does, and put the reason below it.
         terminate(keys::AltX);

@@ -31,10 +31,6 @@ extern FileManager* fileManager;
 extern int fileManagerMode;
 // Set by the option ignorestdin: a redirected standard input is not read.
 extern int ignoreStdin;
-// The last key read by the command loop; 27 (Esc) until a key is read.
-extern int lastKey;
-// Set by the quit keys; ends the command loop.
-extern int quit;
 
 // The executable's path with the extension of its last path component
 // replaced by extension (which starts with "."); a last component without

@@ -8,6 +8,7 @@
 #include "path.h"
 #include "ui/messageline.h"
 #include "ui/picklist.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
@@ -176,6 +177,10 @@ void chooseBuffer(BufferList& list, int& currentBuffer) {
     if (lastChosen >= n)
         lastChosen = 0;
     int chosen = pickList.pick("Select Buffer", lastChosen);
+    if (chosen == pickQuit) {
+        requestQuit(pickList.lastQuitKey);
+        return;
+    }
     if (chosen >= 0 && chosen < n) {
         FileBuffer* left = list.at(currentBuffer);
         if (left != nullptr && currentBuffer >= 0)

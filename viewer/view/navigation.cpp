@@ -6,6 +6,7 @@
 
 #include "path.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
@@ -87,7 +88,10 @@ void showReloaded(FileBuffer& buffer) {
 // The number prompts: ten characters, kept in the history; false on Esc.
 bool askNumber(const char* prompt, InputHistory& history, char (&answer)[11]) {
     InputField field(10, prompt, answer, &history, 1);
-    return field.edit() == 13;
+    int key = field.edit();
+    if (isQuitKey(key, QuitScope::field))
+        requestQuit(key);
+    return key == 13;
 }
 
 void setStyleOrGlobal(FileBuffer& buffer, StyleField field, int32_t& global, int value) {

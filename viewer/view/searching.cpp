@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
@@ -498,7 +499,10 @@ void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward) {
     char answer[63] = "";
     {
         InputField field(62, caseSensitive ? "Scan" : "Find", answer, &searchHistory, 1);
-        if (field.edit() != 13 || !answer[0])
+        int key = field.edit();
+        if (isQuitKey(key, QuitScope::field))
+            requestQuit(key);
+        if (key != 13 || !answer[0])
             return;
     }
     settings.lastSearchCaseSensitive = caseSensitive;
