@@ -20,6 +20,7 @@
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/view/showbuffer.h"
 
 namespace {
 
@@ -98,11 +99,11 @@ void run(int64_t megabytes) {
     FileBuffer buffer(new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
                                    size, Time(), Date(), 0));
     auto start = std::chrono::steady_clock::now();
-    buffer.load();
+    loadBuffer(buffer);
     double load = seconds(start);
     long long peak = statusBytes("VmHWM:") - before;
     start = std::chrono::steady_clock::now();
-    buffer.analyse();
+    analyseBuffer(buffer);
     double analyse = seconds(start);
 
     std::printf("%8.0f MB, %lld lines (index %lld lines, %s)\n", mb, static_cast<long long>(lines),

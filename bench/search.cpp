@@ -28,6 +28,7 @@
 #include "ui/video.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
+#include "viewer/view/showbuffer.h"
 #include "viewer/view/viewkeys.h"
 
 namespace {
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         FileBuffer buffer(new FileInfo(dir.c_str(), fs::path(path).filename().c_str(), path.c_str(),
                                        size, Time(), Date(), 0));
-        buffer.load();
+        loadBuffer(buffer);
         std::printf("%.0f MB, %lld lines, loaded in %.2f s\n", mb,
                     static_cast<long long>(buffer.lineCount), seconds(start));
         viewerSearch(buffer, "plain (Scan)", plainWord, false, false, mb);
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
         std::fclose(f);
         FileBuffer buffer(new FileInfo(dir.c_str(), "vis_bench_search_long.txt", path.c_str(),
                                        static_cast<int64_t>(line.size() + 1), Time(), Date(), 0));
-        buffer.load();
+        loadBuffer(buffer);
         std::printf("one line of 1 MB\n");
         viewerSearch(buffer, "regexp x.*Q (Scan)", "x.*Q", false, true, 1);
         viewerSearch(buffer, "regexp x.*Q (Find)", "x.*Q", true, true, 1);

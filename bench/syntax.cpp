@@ -10,10 +10,12 @@
 // usage: bench_syntax [vis.set [MB]]   defaults: the shipped data/vis.set, 100 MB
 #include "viewer/style/syntax.h"
 #include "console/console.h"
+#include "seams/seams.h"
 #include "ui/video.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/style.h"
 #include "viewer/style/styleconnect.h"
+#include "viewer/view/showbuffer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,7 +44,7 @@ double timeAnalyse(FileBuffer& buffer) {
     double best = 1e30;
     for (int run = 0; run < 3; ++run) {
         auto start = std::chrono::steady_clock::now();
-        buffer.analyse();
+        analyseBuffer(buffer);
         best = std::min(best, seconds(start));
     }
     return best;
@@ -87,17 +89,17 @@ int main(int argc, char** argv) {
         std::filesystem::remove(p);
         return 1;
     }
-    buffer.load();
+    loadBuffer(buffer);
     const double mb = static_cast<double>(buffer.info->size) / (1 << 20);
 
     const double withSyntax = timeAnalyse(buffer);
     const long long lines = buffer.lineCount;
     buffer.style = nullptr;
     const double plain = timeAnalyse(buffer);
-    const int64_t savedChunkBytes = parallelChunkBytes;
-    parallelChunkBytes = INT64_MAX; // one piece: the plain pass on one thread
+    const int64_t savedChunkBytes = testChunkBytes;
+    testChunkBytes = INT64_MAX; // one piece: the plain pass on one thread
     const double plainOneThread = timeAnalyse(buffer);
-    parallelChunkBytes = savedChunkBytes;
+    testChunkBytes = savedChunkBytes;
     buffer.style = style;
     std::printf("%.0f MB, %lld lines\n", mb, lines);
     std::printf("  index, plain           %7.3f s  %8.0f MB/s\n", plain, mb / plain);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 
 #include <fcntl.h>
@@ -76,6 +77,65 @@ int sysStat(const char* path, SysPathStatus& status) {
     status.size = std::int64_t(st.st_size);
     status.mtime = std::int64_t(st.st_mtime);
     return 1;
+}
+
+int sysIsExecutableFile(const char* path) {
+    struct stat st {};
+    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 ? 1 : 0;
+}
+
+std::string sysFindOnPath(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    std::string path = variable ? variable : "";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t stop = path.find(':', start);
+        if (stop == std::string::npos)
+            stop = path.size();
+        std::string dir = path.substr(start, stop - start);
+        if (!dir.empty()) {
+            std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
+            if (sysIsExecutableFile(candidate.c_str()))
+                return candidate;
+        }
+        start = stop + 1;
+    }
+    return std::string();
+}
+
+void SysFileCloser::operator()(std::FILE* file) const {
+    std::fclose(file);
+}
+
+SysFile sysOpenForReading(const char* path) {
+    return SysFile(path ? std::fopen(path, "rb") : nullptr);
+}
+
+int sysReadFile(const char* path, std::string& contents) {
+    contents.clear();
+    SysFile file = sysOpenForReading(path);
+    if (!file)
+        return 0;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
+        contents.append(block, got);
+    if (std::ferror(file.get())) {
+        contents.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int sysWriteFile(const char* path, const void* bytes, std::size_t size) {
+    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file)
+        return 0;
+    bool written = std::fwrite(bytes, 1, size, file) == size;
+    bool closed = std::fclose(file) == 0;
+    return written && closed ? 1 : 0;
 }
 
 int sysRunCommand(const char* commandLine) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,30 @@ struct SysPathStatus {
 // Fills status for path. Returns 1, or 0 (status.exists false) when the
 // path does not exist or cannot be reached.
 int sysStat(const char* path, SysPathStatus& status);
+
+// 1 when path names a regular file that some user may execute, else 0.
+int sysIsExecutableFile(const char* path);
+// The first directory of PATH that holds an executable file of that name
+// (a plain name, without separator), joined with the name; "" when none
+// does. Empty entries of PATH are skipped: the current directory is never
+// searched.
+std::string sysFindOnPath(const std::string& name);
+
+// An open file that closes itself.
+struct SysFileCloser {
+    void operator()(std::FILE* file) const;
+};
+using SysFile = std::unique_ptr<std::FILE, SysFileCloser>;
+// Opens the file for reading in binary; null, with errno set, when it
+// cannot be opened.
+SysFile sysOpenForReading(const char* path);
+// The whole file into contents. Returns 1, or 0 (contents empty) when the
+// file cannot be opened or read.
+int sysReadFile(const char* path, std::string& contents);
+// Writes the bytes as the whole file, replacing it. Returns 1 only when
+// every byte was written and the file closed without error (a full disk
+// shows when the buffered bytes are flushed).
+int sysWriteFile(const char* path, const void* bytes, std::size_t size);
 
 // Runs a command line through /bin/sh -c in the foreground and waits for
 // it. While the terminal backend is open it is handed to the command

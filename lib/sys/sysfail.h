@@ -1,19 +1,14 @@
-// Failure injection for the library's system calls.
+// The seam for failing the library's system calls in its tests.
 //
 // Every system call of lib/sys/ that can fail asks sysShouldFail() first, so
 // that a test can make a chosen call fail without arranging the condition on
 // the real system (a process running as root can read a directory of mode
-// 000, for example). Not for use by the viewer; not thread-safe.
+// 000, for example). The library's own definition never fails; the unit
+// tests link the failure injection in its place (tests/seams/sysfail.cpp),
+// so none of it is in the shipped library.
 #pragma once
-
-#include "../brexport.h"
 
 enum class SysCall { getCwd, changeDir, stat, realPath, openDir, localTime, count };
 
-// The next `times` calls of `call` fail with errno set to `error`;
-// times 0 clears the injection for that call.
-void sysInjectFailure(SysCall call, int error, int times = 1);
-// Clears every injection.
-void sysClearFailures();
-// True (and errno set) when an injected failure for `call` is due; counts it.
+// True (and errno set) when the call is to fail instead of being made.
 bool sysShouldFail(SysCall call);

@@ -1,6 +1,6 @@
 #include "country.h"
 #include "date.h"
-#include "sys/sysfail.h"
+#include "seams/failinjection.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "country.h"
 #include "daytime.h"
+#include "seams/failinjection.h"
 #include "sys/sysclock.h"
-#include "sys/sysfail.h"
 
 #include <cerrno>
 #include <clocale>

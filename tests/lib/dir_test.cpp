@@ -1,7 +1,7 @@
 #include "dir.h"
 
 #include "path.h"
-#include "sys/sysfail.h"
+#include "seams/failinjection.h"
 #include "temptree.h"
 
 #include <algorithm>

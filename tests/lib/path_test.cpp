@@ -1,5 +1,5 @@
 #include "path.h"
-#include "sys/sysfail.h"
+#include "seams/failinjection.h"
 #include "temptree.h"
 
 #include <cerrno>

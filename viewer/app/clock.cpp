@@ -1,11 +1,11 @@
 #include "viewer/app/clock.h"
 
 #include "daytime.h"
+#include "platform/system.h"
 #include "ui/messageline.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
-#include "viewer/app/shutdown.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/view/topline.h"
@@ -56,6 +56,50 @@ CString clockText(const CString& timeText, int colonVisible) {
     return text;
 }
 
+namespace {
+
+// The change check of the buffer on screen. The file system is asked while
+// no lock is held (a file on a hung network mount must not stop the
+// keyboard or the drawing); the list's lock keeps the buffer alive while it
+// is looked at and redrawn.
+void checkCurrentFile() {
+    if (!buffers || suspended)
+        return;
+    FileBuffer* asked = nullptr;
+    CString fullName;
+    {
+        std::lock_guard<BufferList> hold(*buffers);
+        if (currentBuffer >= 0)
+            asked = buffers->at(currentBuffer);
+        if (asked)
+            fullName = asked->info->fullName;
+    }
+    if (!asked)
+        return;
+    SysPathStatus status;
+    if (fullName.length() != 0)
+        sysStat(fullName, status);
+
+    std::lock_guard<BufferList> hold(*buffers);
+    // The main thread may have switched or dropped the buffer meanwhile:
+    // the answer belongs to the file asked about only.
+    FileBuffer* buffer = currentBuffer >= 0 ? buffers->at(currentBuffer) : nullptr;
+    if (buffer != asked || buffer->info->fullName != fullName)
+        return;
+    if (!buffer->compareWithDisk(status))
+        return;
+    lockScreen();
+    if (!suspended) {
+        VideoInfo info;
+        videoGetInfo(info);
+        showTopLine(*buffer, 0);
+        videoGotoXY(info.cursorX, info.cursorY);
+    }
+    unlockScreen();
+}
+
+} // namespace
+
 void drawClock() {
     // Formatting takes no lock; the regular expressions of the library's
     // time parsers are not involved.
@@ -80,16 +124,9 @@ void drawClock() {
         }
     }
     videoGotoXY(info.cursorX, info.cursorY);
-
-    // The check runs under the lock: the command loop changes the buffer list
-    // and currentBuffer only while holding it, so the buffer cannot be
-    // dropped while its file is being looked at.
-    FileBuffer* buffer = (buffers && currentBuffer >= 0) ? buffers->at(currentBuffer) : nullptr;
-    if (buffer && buffer->hasChanged()) {
-        showTopLine(*buffer, 0);
-        videoGotoXY(info.cursorX, info.cursorY);
-    }
     unlockScreen();
+
+    checkCurrentFile();
 }
 
 void startClock() {
@@ -99,7 +136,6 @@ void startClock() {
         std::lock_guard<std::mutex> guard(stopMutex);
         clockStop = false;
     }
-    stopClockHook = stopClock;
     clockThread = std::thread(clockThreadMain);
 }
 
@@ -128,4 +164,8 @@ void resumeClock() {
 
 int clockSuspended() {
     return suspended ? 1 : 0;
+}
+
+int clockRunning() {
+    return clockThread.joinable() ? 1 : 0;
 }

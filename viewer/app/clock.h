@@ -4,17 +4,22 @@
 //
 // Every drawing of the clock happens under the screen lock, and the clock
 // puts the cursor back before it releases the lock, so an input field of the
-// main thread is never disturbed.
+// main thread is never disturbed. The change check finds the buffer on
+// screen under the buffer list's lock and asks the file system holding no
+// lock at all, so a file that does not answer (a hung network mount) holds
+// up neither the keyboard nor the drawing.
 #pragma once
 
 #include "cstring.h"
 
 // Main thread. Starts the clock thread; only the first call starts it.
 void startClock();
-// Main thread, without holding the screen lock (the clock may need it for its
-// last draw). Sets the stop flag and waits for the thread to end. Also the
-// terminate hook; a second call does nothing.
+// Main thread, without holding the screen lock or the buffer list's lock
+// (the clock may need them for its last draw). Sets the stop flag and waits
+// for the thread to end; a call while no thread runs does nothing.
 void stopClock();
+// 1 while the clock thread runs (started and not yet stopped).
+int clockRunning();
 // Main thread, around an external program that owns the terminal: while
 // suspended the clock draws nothing and checks nothing. The flag is set under
 // the screen lock, so a draw in progress finishes first.

@@ -1,12 +1,14 @@
 #include "viewer/app/commandloop.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include "console/keys.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "viewer/app/help.h"
+#include "viewer/app/selectbuffer.h"
 #include "viewer/app/settings.h"
 #include "viewer/app/shutdown.h"
 #include "viewer/app/startup.h"
@@ -15,6 +17,7 @@
 #include "viewer/style/stylehooks.h"
 #include "viewer/view/render.h"
 #include "viewer/view/searching.h"
+#include "viewer/view/showbuffer.h"
 #include "viewer/view/topline.h"
 #include "viewer/view/viewkeys.h"
 
@@ -69,14 +72,7 @@ void toggle(int32_t& value) {
 
 // Shows the buffer at index (0-based) after leaving the current one.
 void switchTo(int index) {
-    current().unload(!settings.keepFilesLoaded);
-    lockScreen();
-    currentBuffer = index;
-    unlockScreen();
-    FileBuffer& next = current();
-    next.load();
-    showTopLine(next, 0);
-    redraw(next);
+    switchToBuffer(*buffers, currentBuffer, index);
 }
 
 void jumpToFile(int number) {
@@ -99,15 +95,13 @@ void previousFile() {
 void dropFile() {
     int n = buffers->count();
     if (n >= 2) {
-        lockScreen();
-        int removed = buffers->remove(&current());
-        if (removed && currentBuffer >= buffers->count())
-            --currentBuffer;
-        unlockScreen();
-        FileBuffer& next = current();
-        next.load();
-        showTopLine(next, 0);
-        redraw(next);
+        {
+            std::lock_guard<BufferList> hold(*buffers);
+            int removed = buffers->remove(&current());
+            if (removed && currentBuffer >= buffers->count())
+                --currentBuffer;
+        }
+        showBuffer(current());
     } else if (fileManagerMode) {
         // Reached only with the file manager, which this build does not have
         // (fileManagerMode stays 0).

@@ -1,17 +1,17 @@
 #include "viewer/app/help.h"
 
+#include <mutex>
+
 #include "console/keys.h"
 #include "dir.h"
 #include "path.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
-#include "ui/screenlock.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
-#include "viewer/view/render.h"
-#include "viewer/view/topline.h"
+#include "viewer/view/showbuffer.h"
 #include "viewer/view/viewkeys.h"
 
 int showHelpFile(const CString& path) {
@@ -45,14 +45,13 @@ int showHelpFile(const CString& path) {
     // changes on disk; while the help covers that buffer, the redraw would
     // put the file's top line over the help's. With no current buffer the
     // clock only checks again once the help is left, and then marks it.
-    lockScreen();
     int viewedBuffer = currentBuffer;
-    currentBuffer = -1;
-    unlockScreen();
+    if (buffers) {
+        std::lock_guard<BufferList> hold(*buffers);
+        currentBuffer = -1;
+    }
 
-    help.load();
-    showTopLine(help, 0);
-    redraw(help);
+    showBuffer(help);
     // A quit key typed into a prompt of the help ends the program: leave the
     // help first, so the command loop can shut down.
     for (int key = getKey(); key != keys::Esc && !quitRequested(); key = getKey()) {
@@ -64,8 +63,9 @@ int showHelpFile(const CString& path) {
     settings.textWithLayout = savedLayout;
     settings.expandTabs = savedExpandTabs;
     globalDisplayMode = savedDisplayMode;
-    lockScreen();
-    currentBuffer = viewedBuffer;
-    unlockScreen();
+    if (buffers) {
+        std::lock_guard<BufferList> hold(*buffers);
+        currentBuffer = viewedBuffer;
+    }
     return 1;
 }

@@ -1,8 +1,10 @@
 #include "viewer/app/settings.h"
 
+#include "platform/system.h"
 #include "ui/uicolours.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
 
 Settings settings;
 int globalDisplayMode = 0;
@@ -71,26 +73,18 @@ void decodeSettings(const unsigned char* bytes, long size, Settings& into) {
 }
 
 int loadSettings(const char* fileName, Settings& into) {
-    std::FILE* f = std::fopen(fileName, "rb");
-    if (!f)
+    std::string bytes;
+    if (!sysReadFile(fileName, bytes))
         return 0;
-    unsigned char bytes[settingsFileSize];
-    size_t got = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-    decodeSettings(bytes, static_cast<long>(got), into);
+    long size = static_cast<long>(std::min<size_t>(bytes.size(), settingsFileSize));
+    decodeSettings(reinterpret_cast<const unsigned char*>(bytes.data()), size, into);
     return 1;
 }
 
 int saveSettings(const char* fileName, const Settings& from) {
-    std::FILE* f = std::fopen(fileName, "wb");
-    if (!f)
-        return 0;
     unsigned char bytes[settingsFileSize];
     encodeSettings(from, bytes);
-    bool written = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    // A full disk shows only when the buffered bytes are flushed.
-    bool closed = std::fclose(f) == 0;
-    return written && closed;
+    return sysWriteFile(fileName, bytes, sizeof bytes);
 }
 
 void bindUiColoursToSettings() {

@@ -6,8 +6,9 @@
 #include "ui/messageline.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
+#include "viewer/app/clock.h"
 
-void (*stopClockHook)() = nullptr;
+CString startDirectory;
 
 namespace {
 constexpr int whiteOnBlack = 15;
@@ -47,8 +48,7 @@ ConsoleExit restoreScreen(int key) {
 void terminate(int key) {
     showMessage("Terminating...");
     // The clock may need the lock for its last draw; no caller holds it.
-    if (stopClockHook)
-        stopClockHook();
+    stopClock();
 
     lockScreen();
     ConsoleExit mode = restoreScreen(key);

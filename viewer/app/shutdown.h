@@ -3,18 +3,14 @@
 
 #include "cstring.h"
 
-// The directory that was current when the viewer started; start-up defines
-// and sets it (queryCurrentDir) right after measuring the screen, terminate
-// returns to it.
+// The directory that was current when the viewer started; start-up sets it
+// (queryCurrentDir) right after measuring the screen, terminate returns to
+// it.
 extern CString startDirectory;
-
-// Stops the clock thread and waits for it to end. Null until the clock
-// module sets it when it starts its thread.
-extern void (*stopClockHook)();
 
 // Shuts the viewer down for the key that ended it (a getKey code):
 //   1. shows "Terminating...",
-//   2. stops the clock (stopClockHook) and waits for it,
+//   2. stops the clock thread, if it runs, and waits for it to end,
 //   3. leaves the screen as the key asks and gives the terminal back:
 //      Esc, Ctrl-X, Alt-A: the last page stays, bottom row blank, cursor at
 //        column 1 of row rows - 1;

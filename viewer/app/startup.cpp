@@ -22,13 +22,10 @@
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/style.h"
-#include "viewer/view/render.h"
-#include "viewer/view/topline.h"
+#include "viewer/view/showbuffer.h"
 
 const char* const programName = "Vistrel/2";
 
-// Declared with terminate, which returns to it.
-CString startDirectory;
 CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
 FileManager* fileManager = nullptr;
 int fileManagerMode = 0;
@@ -302,13 +299,7 @@ int runViewer(int argc, char** argv) {
     }
 
     startClock();
-    lockScreen();
-    currentBuffer = 0;
-    unlockScreen();
-    FileBuffer& first = *list.at(0);
-    first.load();
-    showTopLine(first, 0);
-    redraw(first);
+    switchToBuffer(list, currentBuffer, 0);
 
     commandLoop();
     buffers = nullptr;

@@ -19,8 +19,6 @@ extern const char* const programName;
 // line); a lower one is refused at start like a narrow one (status 3).
 constexpr int minimumRows = 3;
 
-// The current directory at start; terminate returns to it.
-extern CString startDirectory;
 // The data files beside the executable, named after it (see programFileName).
 extern CString helpFileName, manualFileName, bookFileName, styleFileName, configFileName;
 

@@ -3,54 +3,36 @@
 #include <algorithm>
 #include <string>
 
-#include "date.h"
 #include "dir.h"
 #include "path.h"
-#include "ui/messageline.h"
-#include "ui/picklist.h"
-#include "ui/quitkeys.h"
-#include "ui/screenlock.h"
-#include "ui/video.h"
-#include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
-#include "viewer/view/render.h"
-#include "viewer/view/topline.h"
 
 BufferList* buffers = nullptr;
 int currentBuffer = -1;
 
-BufferList::~BufferList() {
-    while (first != nullptr) {
-        Node* next = first->next;
-        delete first->buffer;
-        delete first;
-        first = next;
-    }
-    last = nullptr;
-}
+BufferList::BufferList() = default;
+BufferList::~BufferList() = default;
 
-void BufferList::append(FileBuffer* buffer) {
-    Node* node = new Node{buffer, nullptr};
-    names.insert(static_cast<const char*>(buffer->info->fullName));
-    if (last == nullptr)
-        first = node;
-    else
-        last->next = node;
-    last = node;
+FileBuffer* BufferList::append(std::unique_ptr<FileBuffer> buffer) {
+    std::lock_guard<std::recursive_mutex> hold(guard);
+    FileBuffer* added = buffer.get();
+    names.insert(static_cast<const char*>(added->info->fullName));
+    buffers.push_back(std::move(buffer));
+    return added;
 }
 
 FileBuffer* BufferList::at(int i) const {
-    Node* node = first;
-    while (node != nullptr && i > 0) {
-        node = node->next;
-        --i;
-    }
-    return node == nullptr ? nullptr : node->buffer;
+    if (buffers.empty())
+        return nullptr;
+    if (i < 0)
+        i = 0;
+    return static_cast<size_t>(i) < buffers.size() ? buffers[static_cast<size_t>(i)].get()
+                                                   : nullptr;
 }
 
 int BufferList::count() const {
-    return static_cast<int>(names.size());
+    return static_cast<int>(buffers.size());
 }
 
 bool BufferList::holds(const CString& fullName) const {
@@ -58,31 +40,20 @@ bool BufferList::holds(const CString& fullName) const {
 }
 
 int BufferList::remove(FileBuffer* buffer) {
-    Node* before = nullptr;
-    Node* node = first;
-    while (node != nullptr && node->buffer != buffer) {
-        before = node;
-        node = node->next;
-    }
-    if (node == nullptr)
+    std::lock_guard<std::recursive_mutex> hold(guard);
+    auto found = std::find_if(buffers.begin(), buffers.end(),
+                              [buffer](const auto& b) { return b.get() == buffer; });
+    if (found == buffers.end())
         return 0;
-    if (before == nullptr)
-        first = node->next;
-    else
-        before->next = node->next;
-    if (last == node)
-        last = before;
-    names.erase(names.find(static_cast<const char*>(node->buffer->info->fullName)));
-    delete node->buffer;
-    delete node;
+    names.erase(names.find(static_cast<const char*>(buffer->info->fullName)));
+    buffers.erase(found);
     return 1;
 }
 
 int BufferList::indexOf(const CString& fullName) const {
-    int i = 0;
-    for (Node* node = first; node != nullptr; node = node->next, ++i)
-        if (node->buffer->info->fullName == fullName)
-            return i;
+    for (size_t i = 0; i < buffers.size(); ++i)
+        if (buffers[i]->info->fullName == fullName)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -117,82 +88,7 @@ void loadFiles(const CString& argument, BufferList& list) {
         CString fullName = entry.fullName();
         if (list.holds(fullName))
             continue;
-        FileInfo* info = new FileInfo(entry.dirName(), entry.name(), fullName, entry.size(),
-                                      entry.time(), entry.date(), 0);
-        list.append(new FileBuffer(info));
-    }
-}
-
-namespace {
-
-// The longest name shown in a "Select Buffer" line: 50 characters, or 49
-// on an 80-column screen, where the pick list shows 79 columns of an entry
-// and the date, time and size take 30 of them.
-int nameWidth() {
-    constexpr int widest = 50;
-    return screenInfo.cols > 0 ? std::min(widest, std::max(screenInfo.cols - 31, 10)) : widest;
-}
-
-CString shortenedName(const FileInfo& info) {
-    const int width = nameWidth();
-    if (info.fullName.length() <= width)
-        return info.fullName;
-    int keep = width - (info.name.length() + 4);
-    std::string head(static_cast<const char*>(info.dirName));
-    head.resize(keep > 0 ? std::min<size_t>(head.size(), keep) : 0);
-    return CString(head.c_str()) + "..." + pathSeparator() + info.name;
-}
-
-// The position of the pick list's cursor the last time it closed.
-int lastChosen = 0;
-
-} // namespace
-
-CString bufferListEntry(const FileBuffer& buffer) {
-    const FileInfo& info = *buffer.info;
-    CString date, time, name;
-    if (info.piped) {
-        date = systemDate().shortCString();
-        time = systemTime().shortCString();
-        name = info.name;
-    } else {
-        date = info.date.shortCString();
-        time = info.time.shortCString();
-        name = shortenedName(info);
-    }
-    return sformat("%10s %7s %10lld %s", static_cast<const char*>(date),
-                   static_cast<const char*>(time), static_cast<long long>(info.size),
-                   static_cast<const char*>(name));
-}
-
-void chooseBuffer(BufferList& list, int& currentBuffer) {
-    int n = list.count();
-    if (n <= 1) {
-        showError("can't choose, no other files loaded");
-        return;
-    }
-    PickList pickList;
-    for (int i = 0; i < n; ++i)
-        pickList.append(bufferListEntry(*list.at(i)));
-    if (lastChosen >= n)
-        lastChosen = 0;
-    int chosen = pickList.pick("Select Buffer", lastChosen);
-    if (chosen == pickQuit) {
-        requestQuit(pickList.lastQuitKey);
-        return;
-    }
-    if (chosen >= 0 && chosen < n) {
-        FileBuffer* left = list.at(currentBuffer);
-        if (left != nullptr && currentBuffer >= 0)
-            left->unload(!settings.keepFilesLoaded);
-        lockScreen();
-        currentBuffer = chosen;
-        unlockScreen();
-        list.at(currentBuffer)->load();
-    }
-    if (currentBuffer >= 0 && currentBuffer < n) {
-        FileBuffer& current = *list.at(currentBuffer);
-        showTopLine(current, 0);
-        redraw(current);
+        list.append(std::make_unique<FileBuffer>(new FileInfo(
+            entry.dirName(), entry.name(), fullName, entry.size(), entry.time(), entry.date(), 0)));
     }
 }

@@ -3,26 +3,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "dir.h"
 #include "platform/system.h"
-#include "ui/messageline.h"
-#include "ui/screenlock.h"
-#include "ui/video.h"
-#include "viewer/app/clock.h"
 #include "viewer/app/settings.h"
+#include "viewer/buffer/buffersink.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/stylehooks.h"
-#include "viewer/view/topline.h"
 
-void (*beforeFileRead)(const FileInfo& info) = nullptr;
-
-void showSystemError(const CString& name, int error) {
-    showError(name + ": " + std::strerror(error));
+void reportSystemError(BufferSink& sink, const CString& name, int error) {
+    sink.error(name + ": " + std::strerror(error));
 }
 
 namespace {
@@ -63,41 +55,20 @@ std::string filterCommand(const char* filter, const char* fullName) {
     return command;
 }
 
-bool isExecutableFile(const std::filesystem::path& file) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::file_status s = fs::status(file, ec);
-    if (ec || !fs::is_regular_file(s))
-        return false;
-    fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-    return (s.permissions() & x) != fs::perms::none;
-}
-
 // The filter program must exist: a name with a separator is taken as it
-// stands; otherwise each directory of PATH and then the current directory
-// is tried with the name unchanged, then with ".exe", then with ".cmd".
-// Returns the name as found (with its suffix), or "" when there is none.
+// stands; otherwise the directories of PATH are searched for the name
+// unchanged, then with ".exe", then with ".cmd". Never the current
+// directory, which may be anybody's. Returns the name as found (with its
+// suffix), or "" when there is none.
 std::string findFilterProgram(const std::string& program) {
     if (program.empty())
         return "";
     if (program.find('/') != std::string::npos)
-        return isExecutableFile(program) ? program : "";
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        return sysIsExecutableFile(program.c_str()) ? program : "";
     for (const char* suffix : {"", ".exe", ".cmd"}) {
         std::string name = program + suffix;
-        size_t start = 0;
-        while (true) {
-            size_t stop = path.find(':', start);
-            std::string dir = path.substr(start, stop - start);
-            // An empty entry of PATH is the current directory, as the shell has it.
-            if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) / name))
-                return name;
-            if (stop == std::string::npos)
-                break;
-            start = stop + 1;
-        }
-        if (isExecutableFile(std::filesystem::path(".") / name))
-            return program.find('/') == std::string::npos ? "./" + name : name;
+        if (!sysFindOnPath(name).empty())
+            return name;
     }
     return "";
 }
@@ -112,14 +83,10 @@ FileBuffer::FileBuffer(FileInfo* info) : info(info) {
         info->piped = 1;
 }
 
-FileBuffer::~FileBuffer() {
-    delete[] lines;
-    std::free(contents);
-    delete info;
-}
+FileBuffer::~FileBuffer() = default;
 
-FileBuffer* newStdinBuffer() {
-    return new FileBuffer(newStdinFileInfo());
+std::unique_ptr<FileBuffer> newStdinBuffer() {
+    return std::make_unique<FileBuffer>(newStdinFileInfo());
 }
 
 // Style or global (style hook: the style's field of the same name).
@@ -177,31 +144,29 @@ void FileBuffer::unload(int release) {
     if (!release || info->piped || readsStdin() || !contents)
         return;
     lineCount = 0;
-    delete[] lines;
-    lines = nullptr;
-    std::free(contents);
-    contents = nullptr;
+    lines.reset();
+    contents.reset();
     contentsSize = 0;
 }
 
-void FileBuffer::load() {
+void FileBuffer::load(BufferSink& sink, int width) {
     if (hasChanged())
         unload(1);
     if (contents)
         return;
-    lockScreen(); // the clock thread reads it
-    changed = 0;
-    unlockScreen();
-    showTopLine(*this, 0);
-    redrawIdleLine();
+    {
+        std::lock_guard<std::mutex> hold(statusLock);
+        changed = 0;
+    }
+    sink.described(*this);
 
     int ok;
     int readError = 0;
     if (info->piped && filtered()) {
         std::FILE* pipe = nullptr;
-        if (!openFilter(pipe))
+        if (!openFilter(sink, pipe))
             return;
-        ok = readPipe(pipe, 1, readError);
+        ok = readPipe(sink, pipe, 1, readError);
     } else if (readsStdin()) {
         // Standard input. (A named file marked piped whose filter has been
         // switched off is read from the file below, never from the terminal.)
@@ -210,31 +175,32 @@ void FileBuffer::load() {
         if (stdinRead)
             return;
         stdinRead = true;
-        showMessage("Reading...");
-        messageCountdown = 0;
-        ok = readPipe(stdin, 0, readError);
+        sink.progress("Reading...");
+        ok = readPipe(sink, stdin, 0, readError);
     } else {
-        ok = readFile();
+        ok = readFile(sink);
     }
     if (!ok)
         return;
-    analyse();
-    messageCountdown = messageHoldTicks;
-    // Shown last: the progress messages and the idle line of the reading and
-    // the analysis would otherwise replace it at once.
+    analyse(sink, width);
+    // Reported last: the progress of the reading and the analysis would
+    // otherwise replace it at once.
     if (readError)
-        showSystemError(pipeName(), readError);
+        reportSystemError(sink, pipeName(), readError);
     else if (ok == 2)
-        showError("Bad pipe");
+        sink.error("Bad pipe");
 }
 
-int FileBuffer::takeContents(char* data, int64_t size) {
-    data[size] = 0;
-    contents = data;
-    contentsSize = size;
-    lockScreen(); // the clock thread compares it with the disk
+void FileBuffer::setSize(int64_t size) {
+    std::lock_guard<std::mutex> hold(statusLock);
     info->size = size;
-    unlockScreen();
+}
+
+int FileBuffer::takeContents(BufferBytes data, int64_t size) {
+    data[size] = 0;
+    contents = std::move(data);
+    contentsSize = size;
+    setSize(size);
     return 1;
 }
 
@@ -245,22 +211,23 @@ namespace {
 // and the block holds what came before (null only when not even the first
 // block could be had); a read error likewise keeps what came before it, and
 // its number goes to readError.
-char* readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
+BufferBytes readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
     size_t capacity = firstPipeBlock;
     size = 0;
-    char* data = static_cast<char*>(std::malloc(capacity + 1));
+    BufferBytes data(static_cast<char*>(std::malloc(capacity + 1)));
     full = data == nullptr;
     while (data) {
         if (size == capacity) {
-            char* grown = static_cast<char*>(std::realloc(data, 2 * capacity + 1));
+            char* grown = static_cast<char*>(std::realloc(data.get(), 2 * capacity + 1));
             if (!grown) {
                 full = true;
                 break;
             }
-            data = grown;
+            (void)data.release(); // realloc took it
+            data.reset(grown);
             capacity *= 2;
         }
-        size_t got = std::fread(data + size, 1, capacity - size, source);
+        size_t got = std::fread(data.get() + size, 1, capacity - size, source);
         size += got;
         if (got == 0) {
             if (std::ferror(source))
@@ -269,69 +236,62 @@ char* readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
         }
     }
     if (!data)
-        return nullptr;
+        return data;
     // Give back the slack of the last doubling (shrinking happens in place).
-    if (char* fitted = static_cast<char*>(std::realloc(data, size + 1)))
-        data = fitted;
+    if (char* fitted = static_cast<char*>(std::realloc(data.get(), size + 1))) {
+        (void)data.release();
+        data.reset(fitted);
+    }
     return data;
 }
 
 } // namespace
 
-int FileBuffer::readFile() {
+int FileBuffer::readFile(BufferSink& sink) {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
     SysPathStatus status;
     if (sysStat(name, status) && status.isDirectory) {
-        showSystemError(name, EISDIR);
+        reportSystemError(sink, name, EISDIR);
         return 0;
     }
     // The listing leaves devices, FIFOs and sockets out, but the name may
     // have become one since: opening a FIFO would wait for a writer, and a
     // device such as /dev/zero never ends.
     if (status.exists && !status.isRegular) {
-        showError(sformat("%s is not a regular file", static_cast<const char*>(name)));
+        sink.error(sformat("%s is not a regular file", static_cast<const char*>(name)));
         return 0;
     }
-    std::FILE* f = std::fopen(name, "rb");
+    SysFile f(sysOpenForReading(name));
     if (!f) {
-        showSystemError(name, errno);
+        reportSystemError(sink, name, errno);
         return 0;
     }
-    showMessage("Reading...");
-    messageCountdown = 0;
-    if (beforeFileRead)
-        beforeFileRead(*info);
-    lockScreen(); // the clock thread may move it on
-    int64_t size = info->size;
-    unlockScreen();
+    sink.progress("Reading...");
+    int64_t size = stamp().size; // the clock may have moved it on
     if (size == 0) {
         // Files of /proc and /sys say they are empty and still have text:
         // read to the end instead of trusting the size.
         size_t got = 0;
         int error = 0;
         bool full = false;
-        char* data = readToEnd(f, got, error, full);
-        std::fclose(f);
+        BufferBytes data = readToEnd(f.get(), got, error, full);
+        f.reset();
         if (!data || full || error) {
-            std::free(data); // a named file can be read again
-            showSystemError(name, full ? ENOMEM : error);
+            reportSystemError(sink, name, full ? ENOMEM : error); // a named file can be read again
             return 0;
         }
-        takeContents(data, static_cast<int64_t>(got));
+        takeContents(std::move(data), static_cast<int64_t>(got));
         // The size on disk stays what it says, or the file would look
         // changed at the next check.
-        lockScreen();
-        info->size = 0;
-        unlockScreen();
+        setSize(0);
         return 1;
     }
-    char* data = nullptr;
+    BufferBytes data;
     if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
-        data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+        data.reset(static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1)));
     if (!data) {
-        std::fclose(f);
-        showSystemError(name, ENOMEM);
+        reportSystemError(sink, name, ENOMEM);
         return 0;
     }
     // A large file is read in pieces on several threads, all from the one
@@ -345,37 +305,38 @@ int FileBuffer::readFile() {
         int error = 0;
     };
     std::vector<Piece> pieces;
-    int64_t n = parallelPieces(size, parallelChunkBytes);
+    int64_t n = parallelPieces(size, parallelChunkBytes());
     for (int64_t k = 0; k < n; k++)
         pieces.push_back({size * k / n, size * (k + 1) / n - size * k / n});
-    auto read = [&](Piece& piece) {
-        int64_t got = sysReadAt(f, piece.from, data + piece.from, piece.length, piece.error);
+    char* into = data.get();
+    std::FILE* file = f.get();
+    auto read = [into, file](Piece& piece) {
+        int64_t got = sysReadAt(file, piece.from, into + piece.from, piece.length, piece.error);
         piece.got = got < 0 ? 0 : got;
     };
     forEachInParallel(pieces, read);
-    std::fclose(f);
+    f.reset();
     // A file that shrank since its directory entry was read: keep what is
     // there, never bytes that were not in the file.
     int64_t got = 0;
     for (const Piece& piece : pieces) {
         if (piece.error) {
-            std::free(data);
-            showSystemError(name, piece.error);
+            reportSystemError(sink, name, piece.error);
             return 0;
         }
         got = piece.from + piece.got;
         if (piece.got < piece.length)
             break;
     }
-    return takeContents(data, got);
+    return takeContents(std::move(data), got);
 }
 
-int FileBuffer::openFilter(std::FILE*& pipe) {
+int FileBuffer::openFilter(BufferSink& sink, std::FILE*& pipe) {
     std::string filter = styleHooks.externalFilter(*style);
     std::string program = filter.substr(0, filter.find(' '));
     std::string found = findFilterProgram(program);
     if (found.empty()) {
-        showSystemError(program.c_str(), ENOENT);
+        reportSystemError(sink, program.c_str(), ENOENT);
         return 0;
     }
     // The shell runs the program under the name it was found by ("name.cmd"
@@ -383,17 +344,15 @@ int FileBuffer::openFilter(std::FILE*& pipe) {
     if (found != program)
         filter = found + filter.substr(program.size());
     std::string command = filterCommand(filter.c_str(), info->fullName);
-    // The clock must not draw while the child starts on our terminal.
-    suspendClock();
+    sink.filterStarting();
     pipe = sysOpenPipe(command.c_str());
     int error = errno;
-    resumeClock();
+    sink.filterStarted();
     if (!pipe) {
-        showSystemError(program.c_str(), error);
+        reportSystemError(sink, program.c_str(), error);
         return 0;
     }
-    showMessage("Reading...");
-    messageCountdown = 0;
+    sink.progress("Reading...");
     return 1;
 }
 
@@ -401,20 +360,16 @@ CString FileBuffer::pipeName() const {
     return filtered() ? info->fullName : info->name;
 }
 
-int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
+int FileBuffer::readPipe(BufferSink& sink, std::FILE* source, int isFilter, int& readError) {
     size_t size = 0;
     bool full = false;
     // Kept like the output of a failing filter on a read error: piped input
     // cannot be read again (standard input is the terminal afterwards).
-    char* data = readToEnd(source, size, readError, full);
+    BufferBytes data = readToEnd(source, size, readError, full);
     bool badPipe = false;
     if (isFilter) {
         badPipe = sysClosePipe(source) != 0;
-        lockScreen();
-        conSetCursorShape(0); // the filter may have shown the cursor
-        conRepaint();         // and written its complaints over the screen
-        unlockScreen();
-        clearMessageLine = true;
+        sink.filterEnded();
     } else {
         // Our own keys come from the terminal anyway; standard input is
         // reopened on it so that programs we start find the terminal there.
@@ -426,23 +381,28 @@ int FileBuffer::readPipe(std::FILE* source, int isFilter, int& readError) {
         }
     }
     if (!data) {
-        showSystemError(pipeName(), ENOMEM);
+        reportSystemError(sink, pipeName(), ENOMEM);
         return 0;
     }
     // Piped input cannot be read again: what fitted is kept, and the lack
     // of memory is reported like a read error.
     if (full && readError == 0)
         readError = ENOMEM;
-    takeContents(data, static_cast<int64_t>(size));
-    showTopLine(*this, 0);
-    redrawIdleLine();
+    takeContents(std::move(data), static_cast<int64_t>(size));
+    sink.described(*this);
     return badPipe ? 2 : 1;
 }
 
 int FileBuffer::hasChanged() {
     SysPathStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
-        return changed;
+        return changedOnDisk();
+    return compareWithDisk(status);
+}
+
+int FileBuffer::compareWithDisk(const SysPathStatus& status) {
+    if (!status.exists)
+        return changedOnDisk();
     // The same date and time words as the directory listing, so that a
     // FileInfo made from a directory entry compares equal while unchanged.
     _FDATE d;
@@ -451,9 +411,7 @@ int FileBuffer::hasChanged() {
     Date date(static_cast<short>(d.day), static_cast<short>(d.month),
               static_cast<short>(1980 + d.year));
     Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
-    // The main thread and the clock thread both ask (the clock holding the
-    // lock already).
-    lockScreen();
+    std::lock_guard<std::mutex> hold(statusLock);
     // A named file that is piped comes through its filter, whose output has
     // a size of its own. (The style is not asked: main thread only.)
     bool sizeMoved = status.size != info->size && !info->piped;
@@ -463,9 +421,17 @@ int FileBuffer::hasChanged() {
         info->time = time;
         changed = 1;
     }
-    int result = changed;
-    unlockScreen();
-    return result;
+    return changed;
+}
+
+int FileBuffer::changedOnDisk() const {
+    std::lock_guard<std::mutex> hold(statusLock);
+    return changed;
+}
+
+FileStamp FileBuffer::stamp() const {
+    std::lock_guard<std::mutex> hold(statusLock);
+    return {info->size, info->time, info->date, changed};
 }
 
 namespace {
@@ -478,7 +444,7 @@ void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
         LineRecord* to;
     };
     std::vector<Range> ranges;
-    int64_t n = parallelPieces(count * 64, parallelChunkBytes); // ~64 bytes a line
+    int64_t n = parallelPieces(count * 64, parallelChunkBytes()); // ~64 bytes a line
     for (int64_t k = 0; k < n; k++)
         ranges.push_back({lines + count * k / n, lines + count * (k + 1) / n});
     forEachInParallel(ranges, [restore](Range& range) {
@@ -491,12 +457,12 @@ void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
 } // namespace
 
 void FileBuffer::restoreLineEnds() {
-    patchLineEnds(lines, lineCount, true);
+    patchLineEnds(lines.get(), lineCount, true);
     lineEndsRestored = true;
 }
 
 void FileBuffer::terminateLines() {
-    patchLineEnds(lines, lineCount, false);
+    patchLineEnds(lines.get(), lineCount, false);
     lineEndsRestored = false;
 }
 

@@ -1,31 +1,45 @@
 // FileBuffer: one file loaded into the viewer.
 //
-// Holds the file's directory entry (FileInfo, owned), its whole contents in
-// one allocation with a line index, the scroll positions, ten bookmarks, the
-// search mark and the syntax style chosen for it. Line ends are patched to
-// NUL in place while the index is built and the replaced bytes are kept in
-// the line records, so drawing and searching work on the contents directly:
-// restoreLineEnds() puts the original bytes back (hexadecimal view, searches
-// across lines) and terminateLines() patches them again.
+// Holds the file's directory entry (FileInfo), its whole contents in one
+// allocation with a line index, the scroll positions, ten bookmarks, the
+// search mark and the syntax style chosen for it. The buffer owns its
+// FileInfo, its contents and its index, and frees them itself. Line ends are
+// patched to NUL in place while the index is built and the replaced bytes are
+// kept in the line records, so drawing and searching work on the contents
+// directly: restoreLineEnds() puts the original bytes back (hexadecimal view,
+// searches across lines) and terminateLines() patches them again.
+//
+// A plain model: it never draws and reaches no screen state. What load and
+// analyse have to say (progress, errors, a new size, a filter taking the
+// terminal) goes to the BufferSink their caller hands in.
 //
 // Sizes, offsets, line numbers and counts are 64-bit; line numbers, rows and
 // offsets count from 0.
 //
-// Threads: everything here belongs to the main thread, except hasChanged(),
-// which the clock thread also calls for the buffer on screen; it only reads
-// the file's directory entry and updates info's size, date and time and
-// `changed`. load, analyse, restoreLineEnds and terminateLines spread the
-// work for a large buffer over a few worker threads of their own, which touch
-// only the contents and the index and have ended when the call returns.
+// Threads: everything here belongs to the main thread, except that another
+// thread (the clock) may ask hasChanged(), or stat the file itself and hand
+// the result to compareWithDisk(). The file's status as last seen (info's
+// size, time and date, and the change mark) is guarded by the buffer's own
+// lock: the main thread writes it and other threads read it only through the
+// calls below (stamp(), changedOnDisk()), never under the screen lock, so a
+// stat that hangs never holds up drawing. load, analyse, restoreLineEnds and
+// terminateLines spread the work for a large buffer over a few worker threads
+// of their own, which touch only the contents and the index and have ended
+// when the call returns.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 
 #include "viewer/buffer/fileinfo.h"
 #include "viewer/buffer/linestate.h"
 
+class BufferSink;
 struct Style;
+struct SysPathStatus;
 
 // One entry of the line index. (Fields ordered for packing: 24 bytes.)
 struct LineRecord {
@@ -38,6 +52,20 @@ struct LineRecord {
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(LineRecord) == 24, "line records stay 24 bytes");
+
+// The contents: allocated with malloc, so that piped input can grow in place.
+struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+using BufferBytes = std::unique_ptr<char[], FreeBytes>;
+
+// The file's status as last seen, copied under the buffer's lock.
+struct FileStamp {
+    int64_t size;
+    Time time;
+    Date date;
+    int changed; // the file on disk differs from what was read
+};
 
 struct Bookmark {
     int64_t line = -1; // -1/-1: not set
@@ -58,19 +86,16 @@ public:
     // The directory entry. Its size is the file's size on disk as last seen:
     // hasChanged() moves it on when the file changes, while the contents stay
     // as they were read, so nothing that walks the contents may go by it.
-    FileInfo* info;
-    char* contents = nullptr;    // contentsSize bytes + NUL; null while not loaded
-    int64_t contentsSize = 0;    // bytes in contents as read; 0 while not loaded
-    LineRecord* lines = nullptr; // lineCount records; null while not loaded
-    int64_t lineCount = 0;       // >= 1 while loaded
+    // Its size, time and date may change on another thread: read them there
+    // through stamp().
+    std::unique_ptr<FileInfo> info;
+    BufferBytes contents;                // contentsSize bytes + NUL; null while not loaded
+    int64_t contentsSize = 0;            // bytes in contents as read; 0 while not loaded
+    std::unique_ptr<LineRecord[]> lines; // lineCount records; null while not loaded
+    int64_t lineCount = 0;               // >= 1 while loaded
     Bookmark bookmarks[10];
-    int binary = 0; // 1 when a NUL byte was found in the contents
-    int boldOn = 0; // working states of the line renderer
-    int underlineOn = 0;
-    int inComment = 0;
-    int inPreprocessor = 0;
+    int binary = 0;           // 1 when a NUL byte was found in the contents
     Style* style = nullptr;   // not owned; null: no style
-    int changed = 0;          // the file on disk differs from info
     int64_t hexTop = 0;       // first 16-byte row in hexadecimal view
     int64_t textTop = 0;      // first line in text view
     int leftColumn = 0;       // horizontal scroll in columns, a multiple of 10
@@ -82,26 +107,33 @@ public:
     // Makes sure the contents and the line index are in memory: re-reads a
     // file that changed on disk, reads it (or its filter's output, or
     // standard input) when not loaded, then analyse(). A source that cannot
-    // be opened or read is reported on the message line ("name: system
-    // error text") and leaves the buffer unloaded; piped input that fails
-    // part way (a read error, a failing filter) keeps what came, since it
-    // cannot be read again. Main thread, without the screen lock held (it
-    // draws the top line and messages itself).
-    void load();
+    // be opened or read is reported to the sink ("name: system error text")
+    // and leaves the buffer unloaded; piped input that fails part way (a
+    // read error, a failing filter) keeps what came, since it cannot be read
+    // again. width is the screen width that word break fills. Main thread.
+    void load(BufferSink& sink, int width);
     // With release nonzero, contents present, not piped and not standard
     // input: frees contents and lines (lineCount 0). Otherwise nothing.
     void unload(int release);
-    // Builds the line index over the contents (lineindex.cpp) (binary detection, CR, LF,
-    // CR LF and NUL line ends, word break, layout and syntax start states).
-    // Needs contents; shows its progress message.
-    void analyse();
+    // Builds the line index over the contents (lineindex.cpp) (binary
+    // detection, CR, LF, CR LF and NUL line ends, word break at width
+    // columns, layout and syntax start states). Needs contents; reports its
+    // progress to the sink.
+    void analyse(BufferSink& sink, int width);
     // Compares the file on disk with info; on a difference copies the new
-    // size, date and time into info and sets `changed`. Returns `changed`. A
-    // file that has gone leaves everything untouched. For a piped buffer
-    // (read through its filter) only the date and time count: info holds
-    // the size of the filter's output. Takes the screen lock, as the clock thread
-    // asks the same buffer.
+    // size, date and time into info and sets the change mark. Returns the
+    // mark. A file that has gone leaves everything untouched. For a piped
+    // buffer (read through its filter) only the date and time count: info
+    // holds the size of the filter's output. Any thread; it takes no lock
+    // while it asks the file system.
     int hasChanged();
+    // The second half of hasChanged, for a caller that asked the file
+    // system itself (outside its own locks): status is the file's as stat
+    // gave it. Returns the change mark.
+    int compareWithDisk(const SysPathStatus& status);
+    // The change mark, and the file's status as last seen; any thread.
+    int changedOnDisk() const;
+    FileStamp stamp() const;
     void restoreLineEnds();
     void terminateLines();
     // The line ends as the view wants them: restored in hexadecimal view
@@ -135,30 +167,28 @@ public:
     int filtered() const;
 
 private:
+    // Guards info's size, time and date and `changed` between the main
+    // thread and the clock.
+    mutable std::mutex statusLock;
+    int changed = 0;               // the file on disk differs from info
     bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
     bool stdinRead = false;        // standard input has been read (it is read once)
     // The buffer of redirected standard input: the one without a file name.
     bool readsStdin() const { return info->fullName.length() == 0; }
-    int readFile();
+    int readFile(BufferSink& sink);
     // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
     // read error keeps what came before it, and its number goes to
     // readError.
-    int readPipe(std::FILE* source, int isFilter, int& readError);
+    int readPipe(BufferSink& sink, std::FILE* source, int isFilter, int& readError);
     // The name that errors of piped contents show.
     CString pipeName() const;
-    int openFilter(std::FILE*& pipe);
-    int takeContents(char* data, int64_t size);
+    int openFilter(BufferSink& sink, std::FILE*& pipe);
+    int takeContents(BufferBytes data, int64_t size);
+    void setSize(int64_t size);
 };
 
-// Shows "name: system error text" for the error number on the message line.
-void showSystemError(const CString& name, int error);
+// "name: system error text" for the error number, to the sink.
+void reportSystemError(BufferSink& sink, const CString& name, int error);
 
-// A new buffer for redirected standard input (owned by the caller).
-FileBuffer* newStdinBuffer();
-
-// Test hook: when set, called after a regular file has been opened and
-// before it is read (a test shrinks the file there).
-extern void (*beforeFileRead)(const FileInfo& info);
-// Buffers of at least twice this size are read and indexed in chunks of at
-// least this size on several threads. Tests make it small.
-extern int64_t parallelChunkBytes;
+// A new buffer for redirected standard input.
+std::unique_ptr<FileBuffer> newStdinBuffer();

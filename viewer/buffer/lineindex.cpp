@@ -22,12 +22,9 @@
 #include <new>
 #include <vector>
 
-#include "ui/messageline.h"
-#include "ui/video.h"
+#include "viewer/buffer/buffersink.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/stylehooks.h"
-
-int64_t parallelChunkBytes = 8 << 20;
 
 namespace {
 
@@ -110,7 +107,7 @@ struct Chunk {
 };
 
 std::vector<Chunk> splitContents(unsigned char* c, int64_t size) {
-    int64_t n = parallelPieces(size, parallelChunkBytes);
+    int64_t n = parallelPieces(size, parallelChunkBytes());
     std::vector<Chunk> chunks;
     unsigned char* from = c;
     for (int64_t k = 1; k <= n; k++) {
@@ -215,9 +212,10 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
         s.bold ^= chunk.bold && !buffer.binary;
         s.underline ^= chunk.underline && !buffer.binary;
     }
-    LineRecord* lines = buffer.lines;
+    LineRecord* lines = buffer.lines.get();
     const int64_t lineCount = buffer.lineCount;
-    unsigned char* end = reinterpret_cast<unsigned char*>(buffer.contents) + buffer.contentsSize;
+    unsigned char* end =
+        reinterpret_cast<unsigned char*>(buffer.contents.get()) + buffer.contentsSize;
     const bool binary = buffer.binary;
     auto index = [&](Chunk& chunk) {
         const Start& start = starts[&chunk - chunks.data()];
@@ -259,9 +257,9 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
 
 void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool wordBreak,
                        int width) {
-    unsigned char* c = reinterpret_cast<unsigned char*>(buffer.contents);
+    unsigned char* c = reinterpret_cast<unsigned char*>(buffer.contents.get());
     int64_t size = buffer.contentsSize;
-    LineRecord* lines = buffer.lines;
+    LineRecord* lines = buffer.lines.get();
     int64_t rec = 0;
     int bold = 0, underline = 0;
     // Style hook: the syntax analysis runs inside this pass.
@@ -315,27 +313,24 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
 
 } // namespace
 
-void FileBuffer::analyse() {
+void FileBuffer::analyse(BufferSink& sink, int width) {
     restoreLineEnds();
-    delete[] lines;
-    lines = nullptr;
+    lines.reset();
     lineCount = 0;
     if (!contents)
         return;
     // Style hook: syntax colouring decides the message and excludes word break.
     bool syntax = style && styleHooks.syntaxActive(style);
     if (syntax) {
-        showMessage(sformat("Analysing syntax against style %s...", styleHooks.name(*style)));
+        sink.progress(sformat("Analysing syntax against style %s...", styleHooks.name(*style)));
         styleHooks.setField(*style, styleWordBreak, 0);
     } else {
-        showMessage("Scanning...");
+        sink.progress("Scanning...");
     }
-    messageCountdown = 0;
 
-    unsigned char* c = reinterpret_cast<unsigned char*>(contents);
+    unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
     int64_t size = contentsSize;
     bool wordBreak = wordBreakOn();
-    int width = screenInfo.cols;
     binary = 0;
     int64_t count = 0;
     std::vector<Chunk> chunks;
@@ -350,27 +345,28 @@ void FileBuffer::analyse() {
         }
     }
     if (binary)
-        showMessage("Binary file detected...");
+        sink.progress("Binary file detected...");
     // The last line of a text without a final line end counts too; in a
     // binary file the bytes after the last line end form no line.
     bool unterminated = !binary && size > 0 && c[size - 1] != CR && c[size - 1] != LF;
     if (unterminated || size == 0)
         count++;
 
-    lines = new (std::nothrow) LineRecord[count];
+    // Not zeroed: the indexing pass fills every record. A failure is
+    // reported, not thrown.
+    lines.reset(new (std::nothrow) LineRecord[count]);
     if (!lines) {
-        std::free(contents);
-        contents = nullptr;
+        contents.reset();
         contentsSize = 0;
-        showSystemError(info->piped ? info->name : info->fullName, ENOMEM);
+        reportSystemError(sink, info->piped ? info->name : info->fullName, ENOMEM);
         return;
     }
     lineCount = count;
-    lines[0] = {contents, nullptr, statePlain, 0};
+    lines[0] = {contents.get(), nullptr, statePlain, 0};
     if ((syntax && !binary) || wordBreak)
         indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
     else
         indexChunks(*this, chunks);
     lineEndsRestored = false;
-    redrawIdleLine();
+    sink.indexed();
 }

@@ -7,6 +7,7 @@
 // and memory that no other item writes; it must not draw or lock the screen.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -38,3 +39,9 @@ inline int64_t parallelPieces(int64_t size, int64_t minimum) {
     int64_t n = size / (minimum < 1 ? 1 : minimum);
     return n < 1 ? 1 : n > threads ? threads : n;
 }
+
+// Buffers of at least twice this size are read and indexed in pieces of at
+// least this size on several threads (8 MiB). A link-time seam: the
+// definition in parallel.cpp is weak, and the unit tests link one of their
+// own that makes the pieces a few bytes long.
+int64_t parallelChunkBytes();

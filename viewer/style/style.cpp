@@ -1,5 +1,6 @@
 #include "viewer/style/style.h"
 
+#include "platform/system.h"
 #include "viewer/app/settings.h"
 
 #include <algorithm>
@@ -634,17 +635,8 @@ int parseStyles(const char* data, long long size, const CString& path,
 }
 
 int loadStyles(const CString& path, const StyleDefaults& defaults, CString& error) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return 1;
     std::string text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (!sysReadFile(path, text))
         return 1;
     return parseStyles(text.data(), static_cast<long long>(text.size()), path, defaults, error);
 }

@@ -15,11 +15,11 @@
 #include "viewer/buffer/fileinfo.h"
 #include "viewer/style/stylehooks.h"
 #include "viewer/view/render.h"
+#include "viewer/view/showbuffer.h"
 #include "viewer/view/topline.h"
 
 InputHistory lineHistory;
 InputHistory offsetHistory;
-int (*editFileHook)(const CString& fullName) = nullptr;
 
 namespace {
 
@@ -123,17 +123,17 @@ int64_t endTop(int64_t count, int rows) {
 int64_t hexTopForLine(const FileBuffer& buffer, int64_t line) {
     if (line < 0 || line >= buffer.lineCount)
         return 0;
-    int64_t offset = buffer.lines[line].text - buffer.contents;
+    int64_t offset = buffer.lines[line].text - buffer.contents.get();
     return (offset + 15) / 16;
 }
 
 int64_t lineForHexTop(const FileBuffer& buffer, int64_t hexRow) {
     if (buffer.lineCount <= 0)
         return 0;
-    const char* p = buffer.contents + 16 * hexRow;
+    const char* p = buffer.contents.get() + 16 * hexRow;
     // Line starts ascend, so the first one after p is found by bisection.
-    const LineRecord* first = buffer.lines;
-    const LineRecord* end = buffer.lines + buffer.lineCount;
+    const LineRecord* first = buffer.lines.get();
+    const LineRecord* end = buffer.lines.get() + buffer.lineCount;
     const LineRecord* after = std::upper_bound(
         first, end, p, [](const char* value, const LineRecord& r) { return value < r.text; });
     if (after == end)
@@ -335,7 +335,7 @@ void switchWordBreak(FileBuffer& buffer) {
     setStyleOrGlobal(buffer, styleWordBreak, globalWordBreak, on);
     int64_t before = buffer.lineCount;
     if (buffer.contents)
-        buffer.analyse();
+        analyseBuffer(buffer);
     if (buffer.lineCount != before) {
         buffer.hexTop = 0;
         buffer.textTop = 0;
@@ -379,7 +379,7 @@ void switchFilter(FileBuffer& buffer) {
     // A buffer outside the list (a help file) changes too.
     if (!listed)
         reset(buffer);
-    buffer.load();
+    loadBuffer(buffer);
     showReloaded(buffer);
     showMessage(sformat("%s external filter %s", styleHooks.name(*style),
                         enabled ? "enabled" : "disabled"));
@@ -396,7 +396,7 @@ void reloadIfChanged(FileBuffer& buffer) {
         buffer.info->piped = 0;
     buffer.unload(1);
     buffer.info->piped = piped;
-    buffer.load();
+    loadBuffer(buffer);
     showReloaded(buffer);
 }
 
@@ -412,14 +412,7 @@ void editBuffer(FileBuffer& buffer) {
         showError("Can't edit <stdin>");
         return;
     }
-    if (!editFileHook) {
-        showError("The editor comes in a later version");
-        return;
-    }
-    if (editFileHook(buffer.info->fullName)) {
-        buffer.load();
-        showReloaded(buffer);
-    }
+    showError("The editor comes in a later version");
 }
 
 void cycleTopLineFormat(FileBuffer& buffer) {

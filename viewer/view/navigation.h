@@ -21,11 +21,6 @@ class FileBuffer;
 extern InputHistory lineHistory;
 extern InputHistory offsetHistory;
 
-// Starts the editor on a file; returns 1 when the editor ran. Null until the
-// module that runs external programs connects it; Alt-E then reports that no
-// editor can be started.
-extern int (*editFileHook)(const CString& fullName);
-
 // Page arithmetic over a view whose first row is `top` of `count` rows, on a
 // screen of `rows` rows. Each gives the new top (never below 0).
 int64_t pageDownTop(int64_t top, int64_t count, int rows);

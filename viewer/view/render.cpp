@@ -9,8 +9,6 @@
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/stylehooks.h"
 
-Style* currentStyle = nullptr;
-
 namespace {
 
 // A row never holds more cells than this, whatever the screen's width.
@@ -54,12 +52,12 @@ int emitSyntaxByte(void* context, int offset, char byte, int colour) {
     return !s->row->full();
 }
 
-int layoutColour(const FileBuffer& buffer) {
-    if (buffer.boldOn && buffer.underlineOn)
+int layoutColour(const FileBuffer& buffer, const TextRow& row) {
+    if (row.boldOn && row.underlineOn)
         return buffer.boldUnderlineColor();
-    if (buffer.boldOn)
+    if (row.boldOn)
         return buffer.boldColor();
-    if (buffer.underlineOn)
+    if (row.underlineOn)
         return buffer.underlineColor();
     return buffer.foregndColor();
 }
@@ -86,8 +84,8 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
         }
         // The bytes themselves, never with bit 7 (see the line index).
         if (c == 2 || c == 19) {
-            (c == 2 ? buffer.boldOn : buffer.underlineOn) ^= 1;
-            plain = layoutColour(buffer);
+            (c == 2 ? row.boldOn : row.underlineOn) ^= 1;
+            plain = layoutColour(buffer, row);
             continue;
         }
         emitCell(row, c, plain, mark.attributeAt(i));
@@ -132,11 +130,9 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
     int plain = foregnd;
     bool layout = !binary && buffer.textWithLayout();
     if (layout) {
-        buffer.boldOn = state == stateBold || state == stateBoldUnderline;
-        buffer.underlineOn = state == stateUnderline || state == stateBoldUnderline;
-        plain = layoutColour(buffer);
-    } else {
-        buffer.boldOn = buffer.underlineOn = 0;
+        out.boldOn = state == stateBold || state == stateBoldUnderline;
+        out.underlineOn = state == stateUnderline || state == stateBoldUnderline;
+        plain = layoutColour(buffer, out);
     }
 
     Mark mark{out.normalAttribute, out.selectedAttribute};
@@ -145,15 +141,15 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
         mark.from = buffer.foundColumn;
         mark.to = buffer.foundColumn + buffer.foundLength;
     }
-    buffer.inComment = state == stateInComment;
-    buffer.inPreprocessor = state == statePreprocessor;
+    out.inComment = state == stateInComment;
+    out.inPreprocessor = state == statePreprocessor;
 
     const unsigned char* text = reinterpret_cast<const unsigned char*>(record.text);
     if (buffer.style && styleHooks.syntaxActive(buffer.style)) {
         // Style hook: the syntax colouring cuts the line into tokens.
         SyntaxContext context{&out, &mark};
-        styleHooks.colorLine(*buffer.style, record.text, state, plain, buffer.inComment,
-                             buffer.inPreprocessor, emitSyntaxByte, &context);
+        styleHooks.colorLine(*buffer.style, record.text, state, plain, out.inComment,
+                             out.inPreprocessor, emitSyntaxByte, &context);
     } else if (layout) {
         emitWithLayout(buffer, out, text, mark, plain);
     } else {
@@ -197,7 +193,7 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
         put(static_cast<unsigned char>(*p), normal);
     put(179, normal);
     static const char digits[] = "0123456789ABCDEF";
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.contents);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.contents.get());
     auto inMark = [&](int64_t o) {
         return o >= buffer.foundOffset && o < buffer.foundOffset + buffer.foundLength;
     };
@@ -270,7 +266,6 @@ void drawScrollMarks(FileBuffer& buffer) {
 }
 
 void redraw(FileBuffer& buffer) {
-    currentStyle = buffer.style;
     buffer.matchLineEndsToView();
     if (buffer.displayMode() == 1)
         drawHexPage(buffer);

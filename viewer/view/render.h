@@ -22,13 +22,8 @@ struct Style;
 // A text line shows at most this many cells.
 inline constexpr int maxLineCells = 1024;
 
-// The style of the buffer drawn last, null for a buffer without style. The
-// keys that change style settings work on it.
-extern Style* currentStyle;
-
-// currentStyle = the buffer's style; the line ends patched or restored as
-// the view wants them (FileBuffer::matchLineEndsToView); the text or
-// hexadecimal page as its display mode says; the scroll marks.
+// The line ends patched or restored as the view wants them (FileBuffer::matchLineEndsToView); the
+// text or hexadecimal page as its display mode says; the scroll marks.
 void redraw(FileBuffer& buffer);
 void drawTextPage(FileBuffer& buffer);
 void drawHexPage(FileBuffer& buffer);
@@ -54,7 +49,12 @@ struct TextRow {
     int tabWidth;          // >= 1
     int expandTabs;        // both already 0 for a binary buffer
     int highBitFilter;
-    int column = 0;                            // display column, for tab stops
+    int column = 0; // display column, for tab stops
+    // Where the line's layout and syntax stand while it is cut into cells.
+    int boldOn = 0;
+    int underlineOn = 0;
+    int inComment = 0;
+    int inPreprocessor = 0;
     int cellCount = 0;                         // cells produced so far, at most maxLineCells
     unsigned char cells[2 * 2 * maxLineCells]; // not cleared: only cellCount cells are valid
 

@@ -381,7 +381,7 @@ private:
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
     EscWatch esc;
-    const LineRecord* lines = buffer.lines;
+    const LineRecord* lines = buffer.lines.get();
     const int64_t count = buffer.lineCount;
     if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
         // One pass over the contents finds the first line worth asking.
@@ -489,7 +489,7 @@ void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length)
     buffer.foundLine = line;
     buffer.foundColumn = column;
     buffer.foundLength = length;
-    buffer.foundOffset = (buffer.lines[line].text - buffer.contents) + column;
+    buffer.foundOffset = (buffer.lines[line].text - buffer.contents.get()) + column;
     moveTextViewToMark(buffer, screenInfo.cols, screenInfo.rows);
     moveHexViewToMark(buffer, screenInfo.rows);
 }

@@ -47,18 +47,19 @@ void writeQuick(int format, long long line, long long count, long long percent, 
 void writeFull(const FileBuffer& buffer, int format, long long line, long long count,
                long long percent, int offset) {
     const FileInfo& info = *buffer.info;
+    FileStamp stamp = buffer.stamp(); // the clock may be moving it on
     bool readsStdin = info.piped && !buffer.filtered();
     // Fixed widths keep the name field where the layout puts it, whatever
     // the country's date and clock style.
-    CString date = padded(CString(info.date), 10);
-    CString time = padded(CString(info.time), 7);
-    char mark = buffer.changed ? '*' : ' ';
+    CString date = padded(CString(stamp.date), 10);
+    CString time = padded(CString(stamp.time), 7);
+    char mark = stamp.changed ? '*' : ' ';
     videoGotoXY(1, 1);
     if (format == 2) {
         CString name = topLineName(info, readsStdin, 30);
         videoPrintf("%s " BAR " %s " BAR " %10lld " BAR " %10lld " BAR "%c%s",
                     static_cast<const char*>(date), static_cast<const char*>(time),
-                    static_cast<long long>(info.size), line, mark, static_cast<const char*>(name));
+                    static_cast<long long>(stamp.size), line, mark, static_cast<const char*>(name));
     } else {
         CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
         writeNumbers(format, line, count, percent, offset);
@@ -114,7 +115,7 @@ void showTopLine(FileBuffer& buffer, int quick) {
     int format = topLineFormatOf(buffer);
     lockScreen();
     videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
-    if (quick && !buffer.changed)
+    if (quick && !buffer.changedOnDisk())
         writeQuick(format, line, count, percent, buffer.leftColumn);
     else
         writeFull(buffer, format, line, count, percent, buffer.leftColumn);

@@ -3,6 +3,7 @@
 #include "console/keys.h"
 #include "screencells.h"
 #include "ui/messageline.h"
+#include "viewer/app/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@
 #include <string>
 
 namespace {
-
-int clockStops = 0;
-std::string messageLineWhenClockStopped;
-int lockDepthWhenClockStopped = -1;
-
-void fakeStopClock() {
-    clockStops++;
-    messageLineWhenClockStopped = rowText(25, 1, 14);
-    lockDepthWhenClockStopped = screenLockDepth();
-}
 
 class Terminate : public ::testing::Test {
 protected:
@@ -34,22 +25,22 @@ protected:
             videoPrintf("page row %d", y);
         }
         conSetCursorShape(0);
-        clockStops = 0;
-        stopClockHook = fakeStopClock;
         original = std::filesystem::current_path();
     }
     void TearDown() override {
-        stopClockHook = nullptr;
+        stopClock();
         std::filesystem::current_path(original);
     }
     std::filesystem::path original;
 };
 
 TEST_F(Terminate, StopsClockFirstThenClosesLockAndShowsCursor) {
+    startClock();
+    ASSERT_EQ(clockRunning(), 1);
     terminate('a');
-    EXPECT_EQ(clockStops, 1);
-    EXPECT_EQ(messageLineWhenClockStopped, "Terminating...");
-    EXPECT_EQ(lockDepthWhenClockStopped, 0) << "the clock may need the lock to finish";
+    EXPECT_EQ(clockRunning(), 0);
+    EXPECT_EQ(rowText(25, 1, 14), "Terminating...");
+    EXPECT_EQ(screenLockDepth(), 0);
     EXPECT_EQ(screenLockExists(), 0);
     EXPECT_EQ(conCursorShape(), 2);
     // Any other key leaves the screen as it is.
@@ -104,7 +95,7 @@ TEST_F(Terminate, ReturnsToStartDirectory) {
 }
 
 TEST_F(Terminate, WorksWithoutClock) {
-    stopClockHook = nullptr;
+    ASSERT_EQ(clockRunning(), 0);
     terminate('q');
     EXPECT_EQ(screenLockExists(), 0);
     lockScreen(); // no lock: does nothing, cannot hang

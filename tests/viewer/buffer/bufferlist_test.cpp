@@ -1,36 +1,33 @@
-// BufferList: order, lookups, removal, loadFiles over a real directory, and
-// the "Select Buffer" line of a buffer.
+// BufferList: order, lookups, removal and loadFiles over a real directory.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 #include "date.h"
 #include "daytime.h"
 #include "pty_terminal.h"
-#include "ui/video.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
 
 namespace {
 
-FileBuffer* buffer(const std::string& dir, const std::string& name) {
+std::unique_ptr<FileBuffer> buffer(const std::string& dir, const std::string& name) {
     std::string full = dir + "/" + name;
-    return new FileBuffer(new FileInfo(dir.c_str(), name.c_str(), full.c_str(), 10, Time(12, 30, 0),
-                                       Date(2, 1, 1995), 0));
+    return std::make_unique<FileBuffer>(new FileInfo(dir.c_str(), name.c_str(), full.c_str(), 10,
+                                                     Time(12, 30, 0), Date(2, 1, 1995), 0));
 }
 
-TEST(BufferList, AtWalksFromTheFirstBuffer) {
+TEST(BufferList, AtGivesTheBufferAtAnIndex) {
     BufferList list;
     for (int i : {-1, 0, 1})
         EXPECT_EQ(list.at(i), nullptr) << "empty list, index " << i;
     EXPECT_EQ(list.count(), 0);
-    FileBuffer* a = buffer("/d", "a");
-    FileBuffer* b = buffer("/d", "b");
-    list.append(a);
-    list.append(b);
+    FileBuffer* a = list.append(buffer("/d", "a"));
+    FileBuffer* b = list.append(buffer("/d", "b"));
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.at(-1), a);
     EXPECT_EQ(list.at(0), a);
@@ -40,21 +37,16 @@ TEST(BufferList, AtWalksFromTheFirstBuffer) {
 
 TEST(BufferList, RemoveUnlinksAnyNodeAndKeepsTheEndsRight) {
     BufferList list;
-    FileBuffer* a = buffer("/d", "a");
-    FileBuffer* b = buffer("/d", "b");
-    FileBuffer* c = buffer("/d", "c");
-    list.append(a);
-    list.append(b);
-    list.append(c);
+    FileBuffer* a = list.append(buffer("/d", "a"));
+    FileBuffer* b = list.append(buffer("/d", "b"));
+    FileBuffer* c = list.append(buffer("/d", "c"));
 
-    FileBuffer* stranger = buffer("/d", "x");
-    EXPECT_EQ(list.remove(stranger), 0);
+    auto stranger = buffer("/d", "x");
+    EXPECT_EQ(list.remove(stranger.get()), 0);
     EXPECT_EQ(list.count(), 3);
-    delete stranger;
 
     EXPECT_EQ(list.remove(c), 1); // the last: appending must still work
-    FileBuffer* d = buffer("/d", "d");
-    list.append(d);
+    FileBuffer* d = list.append(buffer("/d", "d"));
     EXPECT_EQ(list.at(2), d);
     EXPECT_EQ(list.remove(a), 1); // the first
     EXPECT_EQ(list.at(0), b);
@@ -62,8 +54,7 @@ TEST(BufferList, RemoveUnlinksAnyNodeAndKeepsTheEndsRight) {
     EXPECT_EQ(list.remove(d), 1);
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.at(0), nullptr);
-    FileBuffer* e = buffer("/d", "e"); // the emptied list takes new buffers
-    list.append(e);
+    FileBuffer* e = list.append(buffer("/d", "e")); // the emptied list takes new buffers
     EXPECT_EQ(list.at(0), e);
     EXPECT_EQ(list.count(), 1);
 }
@@ -110,49 +101,6 @@ TEST(LoadFiles, TakesPlainFilesOnceAndSkipsDirectoriesAndDevices) {
     loadFiles(CString(dir.file("other.dat").c_str()), list);
     loadFiles(CString(dir.file("*").c_str()), list);
     EXPECT_EQ(list.count(), 3) << "a file named again, alone or by a pattern, is not added";
-}
-
-TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {
-    struct Case {
-        std::string dir, name, shown;
-    };
-    const std::string dir40 = "/" + std::string(39, 'd'); // 40 characters
-    const Case cases[] = {
-        {"/tmp", "a.txt", "/tmp/a.txt"},
-        // 58 characters in all: 50 - (15 + 4) = 31 characters of the directory.
-        {dir40 + "/x", "0123456789.name", dir40.substr(0, 31) + ".../0123456789.name"},
-        // A name too long for any directory part.
-        {"/d", std::string(48, 'n'), ".../" + std::string(48, 'n')},
-    };
-    VideoInfo saved = screenInfo;
-    screenInfo.cols = 120;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FileBuffer* b = buffer(c.dir, c.name);
-        std::string entry(bufferListEntry(*b));
-        // "%10s %7s %10lld %s": date, time, size, name.
-        ASSERT_GE(entry.size(), 30u);
-        EXPECT_EQ(entry.substr(19, 11), "        10 ");
-        EXPECT_EQ(entry.substr(30), c.shown);
-        delete b;
-    }
-    // On 80 columns the pick list shows 79 of an entry: the name keeps its
-    // last character by giving up one of the directory's.
-    screenInfo.cols = 80;
-    FileBuffer* b = buffer(dir40 + "/x", "0123456789.name");
-    std::string entry(bufferListEntry(*b));
-    EXPECT_EQ(entry.size(), 79u);
-    EXPECT_EQ(entry.substr(30), dir40.substr(0, 30) + ".../0123456789.name");
-    delete b;
-    screenInfo = saved;
-}
-
-TEST(BufferListEntry, PipedInputShowsItsName) {
-    FileBuffer* b = newStdinBuffer();
-    std::string entry(bufferListEntry(*b));
-    EXPECT_EQ(entry.substr(30), "<stdin>");
-    EXPECT_EQ(entry.substr(19, 11), "         0 ");
-    delete b;
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/console.h"
-#include "ui/video.h"
+#include "recordingsink.h"
+#include "seams/seams.h"
 #include "viewer/app/settings.h"
 #include "viewer/style/stylehooks.h"
 
@@ -37,17 +37,13 @@ namespace {
 class FileBufferTest : public testing::Test {
 protected:
     void SetUp() override {
-        conOpenMemory(25, 80);
-        screenInfo.rows = 25;
-        screenInfo.cols = 80;
         globalWordBreak = 0;
         dir = fs::temp_directory_path() / ("vis_filebuffer_" + std::to_string(getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override {
         globalWordBreak = 0;
-        parallelChunkBytes = savedChunkBytes;
-        beforeFileRead = nullptr;
+        testChunkBytes = savedChunkBytes;
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -70,22 +66,15 @@ protected:
     std::unique_ptr<FileBuffer> loaded(const std::string& bytes) {
         std::string path = write("file", bytes);
         auto buffer = bufferOn(path, static_cast<int64_t>(bytes.size()));
-        buffer->load();
+        buffer->load(sink, width);
         return buffer;
     }
 
-    // The message line as text.
-    static std::string messageLine() {
-        unsigned char cells[2 * 80];
-        conGetText(1, 25, 80, 25, cells);
-        std::string text;
-        for (int i = 0; i < 80; i++)
-            text += static_cast<char>(cells[2 * i]);
-        return text;
-    }
-
+    // Word break fills lines of this many columns.
+    static constexpr int width = 80;
     fs::path dir;
-    int64_t savedChunkBytes = parallelChunkBytes;
+    RecordingSink sink;
+    int64_t savedChunkBytes = testChunkBytes;
 };
 
 std::vector<std::string> lineTexts(const FileBuffer& b) {
@@ -212,12 +201,38 @@ TEST_F(FileBufferTest, LineEndsAndFinalLines) {
     }
 }
 
+// The buffer draws nothing: what its load has to say goes to the sink its
+// caller hands in, in the order the work happens.
+TEST_F(FileBufferTest, LoadReportsItsStepsToTheSink) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"text\n", {"Reading...", "Scanning..."}},
+        {std::string("a\0b", 3), {"Reading...", "Scanning...", "Binary file detected..."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        sink = RecordingSink();
+        auto b = loaded(c.bytes);
+        EXPECT_EQ(sink.steps, c.steps);
+        EXPECT_EQ(sink.descriptions, 1) << "the load begins";
+        EXPECT_EQ(sink.indexings, 1);
+        EXPECT_TRUE(sink.errors.empty());
+        EXPECT_TRUE(sink.filterEvents.empty());
+        // Loaded and unchanged: a second load has nothing to say.
+        b->load(sink, width);
+        EXPECT_EQ(sink.descriptions, 1);
+    }
+}
+
 TEST_F(FileBufferTest, RestoreAndTerminatePatchOnlyTheLineEnds) {
     const std::string bytes = "one\r\ntwo\rthree\nfour";
     auto b = loaded(bytes);
     ASSERT_EQ(b->lineCount, 4);
     b->restoreLineEnds();
-    EXPECT_EQ(std::string(b->contents, bytes.size()), bytes);
+    EXPECT_EQ(std::string(b->contents.get(), bytes.size()), bytes);
     EXPECT_EQ(b->contents[bytes.size()], 0);
     b->terminateLines();
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three", "four"}));
@@ -258,10 +273,10 @@ TEST_F(FileBufferTest, WordBreakCutsAtTheBlankBeforeAWordThatWouldReachTheEdge) 
     EXPECT_EQ(lines[2], words.substr(154));
     EXPECT_EQ(b->lines[0].savedChar, ' ');
     b->restoreLineEnds();
-    EXPECT_EQ(std::string(b->contents), words + "\n");
+    EXPECT_EQ(std::string(b->contents.get()), words + "\n");
 
     globalWordBreak = 0;
-    b->analyse();
+    b->analyse(sink, width);
     EXPECT_EQ(b->lineCount, 1);
     EXPECT_EQ(std::string(b->lines[0].text), words);
 }
@@ -289,7 +304,7 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
             s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
         for (int pass = 0; pass < 3; pass++) {
             int wordBreak = pass == 2;
-            parallelChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
+            testChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
             SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " text "
                                             << testing::PrintToString(s));
             globalWordBreak = wordBreak;
@@ -299,7 +314,7 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
             ASSERT_EQ(lineTexts(*b), m.lines);
             ASSERT_EQ(lineStates(*b), m.states);
             b->restoreLineEnds();
-            ASSERT_EQ(std::string(b->contents, s.size()), s);
+            ASSERT_EQ(std::string(b->contents.get(), s.size()), s);
         }
     }
 }
@@ -308,13 +323,16 @@ TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
     // Read whole, and in pieces of a few bytes on several threads.
     for (int64_t pieces : {int64_t(1) << 40, int64_t(4)}) {
         SCOPED_TRACE(pieces);
-        parallelChunkBytes = pieces;
+        testChunkBytes = pieces;
         std::string path = write("shrinking", "first line\nsecond line\n");
         auto b = bufferOn(path, 23);
-        beforeFileRead = [](const FileInfo& info) {
-            fs::resize_file(static_cast<const char*>(info.fullName), 11);
+        // At "Reading..." the file is open and not yet read.
+        sink.onProgress = [&path](const std::string& step) {
+            if (step == "Reading...")
+                fs::resize_file(path, 11);
         };
-        b->load();
+        b->load(sink, width);
+        sink.onProgress = nullptr;
         ASSERT_NE(b->contents, nullptr);
         EXPECT_EQ(b->info->size, 11);
         EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"first line"}));
@@ -326,7 +344,7 @@ TEST_F(FileBufferTest, FileThatShrankBeforeTheReadKeepsOnlyItsBytes) {
 // empty when listed may have been written since. Both are read to the end.
 TEST_F(FileBufferTest, FileListedAsEmptyIsReadToItsEnd) {
     auto grown = bufferOn(write("grown", "now\nfull\n"), 0);
-    grown->load();
+    grown->load(sink, width);
     ASSERT_NE(grown->contents, nullptr);
     EXPECT_EQ(grown->contentsSize, 9);
     EXPECT_EQ(lineTexts(*grown), (std::vector<std::string>{"now", "full"}));
@@ -334,9 +352,9 @@ TEST_F(FileBufferTest, FileListedAsEmptyIsReadToItsEnd) {
     if (!fs::exists("/proc/self/status"))
         GTEST_SKIP() << "no /proc";
     auto status = bufferOn("/proc/self/status", 0);
-    status->load();
+    status->load(sink, width);
     ASSERT_NE(status->contents, nullptr);
-    EXPECT_EQ(std::string(status->contents, 5), "Name:");
+    EXPECT_EQ(std::string(status->contents.get(), 5), "Name:");
     EXPECT_GT(status->lineCount, 3);
     // Still the size the system gives, which the change check compares.
     EXPECT_EQ(status->info->size, 0);
@@ -351,30 +369,33 @@ TEST_F(FileBufferTest, FileReplacedOrRemovedDuringTheReadIsReadAsOpened) {
         old += "old line " + std::to_string(i) + "\n";
     struct Case {
         const char* what;
-        void (*change)(const FileInfo& info);
+        void (*change)(const std::string& path);
     };
     const Case cases[] = {
         {"replaced",
-         [](const FileInfo& info) {
-             std::string path(info.fullName);
+         [](const std::string& path) {
              std::FILE* f = std::fopen((path + ".new").c_str(), "wb");
              std::string text(4000, 'N');
              std::fwrite(text.data(), 1, text.size(), f);
              std::fclose(f);
              fs::rename(path + ".new", path);
          }},
-        {"removed", [](const FileInfo& info) { fs::remove(std::string(info.fullName)); }},
+        {"removed", [](const std::string& path) { fs::remove(path); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        parallelChunkBytes = 64; // many pieces, on several threads
+        testChunkBytes = 64; // many pieces, on several threads
         std::string path = write("saved", old);
         auto b = bufferOn(path, static_cast<int64_t>(old.size()));
-        beforeFileRead = c.change;
-        b->load();
+        sink.onProgress = [&path, &c](const std::string& step) {
+            if (step == "Reading...")
+                c.change(path);
+        };
+        b->load(sink, width);
+        sink.onProgress = nullptr;
         ASSERT_NE(b->contents, nullptr);
         b->restoreLineEnds();
-        EXPECT_TRUE(std::string(b->contents, b->contentsSize) == old);
+        EXPECT_TRUE(std::string(b->contents.get(), b->contentsSize) == old);
     }
 }
 
@@ -387,19 +408,19 @@ TEST_F(FileBufferTest, UnreadableSourcesLeaveTheBufferUnloadedWithTheSystemText)
     const std::string directory = (dir / "sub").string();
     fs::create_directories(directory);
     const Case cases[] = {
-        {missing, "** " + missing + ": No such file or directory **"},
-        {directory, "** " + directory + ": Is a directory **"},
+        {missing, missing + ": No such file or directory"},
+        {directory, directory + ": Is a directory"},
         // A name that became a device (or a FIFO) since it was listed.
-        {"/dev/null", "** /dev/null is not a regular file **"},
+        {"/dev/null", "/dev/null is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto b = bufferOn(c.path, 4096);
-        b->load();
+        b->load(sink, width);
         EXPECT_EQ(b->contents, nullptr);
         EXPECT_EQ(b->lines, nullptr);
         EXPECT_EQ(b->lineCount, 0);
-        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+        EXPECT_EQ(sink.lastError(), c.message);
     }
 }
 
@@ -409,25 +430,24 @@ TEST_F(FileBufferTest, PermissionDeniedNamesTheSystemText) {
     std::string path = write("secret", "x");
     fs::permissions(path, fs::perms::none);
     auto b = bufferOn(path, 1);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(b->contents, nullptr);
-    std::string expected = "** " + path + ": Permission denied **";
-    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+    EXPECT_EQ(sink.lastError(), path + ": Permission denied");
 }
 
 TEST_F(FileBufferTest, ChangeOnDiskIsNoticedAndReloaded) {
     std::string path = write("changing", "one\n");
     auto b = bufferOn(path, 4);
-    b->load();
-    EXPECT_EQ(b->changed, 0);
+    b->load(sink, width);
+    EXPECT_EQ(b->changedOnDisk(), 0);
     EXPECT_EQ(b->hasChanged(), 0);
 
     write("changing", "one\ntwo\nthree\n");
     EXPECT_EQ(b->hasChanged(), 1);
     EXPECT_EQ(b->info->size, 14);
     EXPECT_EQ(b->hasChanged(), 1); // stays set until read again
-    b->load();
-    EXPECT_EQ(b->changed, 0);
+    b->load(sink, width);
+    EXPECT_EQ(b->changedOnDisk(), 0);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three"}));
 
     fs::remove(path);
@@ -441,17 +461,17 @@ TEST_F(FileBufferTest, ChangeOnDiskIsNoticedAndReloaded) {
 TEST_F(FileBufferTest, FileThatGrewAfterTheReadIsShownAsRead) {
     std::string path = write("growing", "one\ntwo\n");
     auto b = bufferOn(path, 8);
-    b->load();
+    b->load(sink, width);
     write("growing", "one\ntwo\n" + std::string(100000, 'x') + "\n");
     ASSERT_EQ(b->hasChanged(), 1);
     EXPECT_EQ(b->info->size, 100009);
     EXPECT_EQ(b->contentsSize, 8);
     EXPECT_EQ(b->hexRowCount(), 1);
     globalWordBreak = 1;
-    b->analyse();
+    b->analyse(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two"}));
     b->unload(1);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(b->contentsSize, 100009);
     EXPECT_EQ(b->lineCount, 3);
 }
@@ -469,11 +489,10 @@ TEST_F(FileBufferTest, FileTooLargeForMemoryIsReportedAndNotLoaded) {
     if (ec)
         GTEST_SKIP() << "no sparse file of 4 TiB here: " << ec.message();
     auto b = bufferOn(path, int64_t(1) << 42);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(b->contents, nullptr);
     EXPECT_EQ(b->lineCount, 0);
-    std::string expected = "** " + path + ": Cannot allocate memory **";
-    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+    EXPECT_EQ(sink.lastError(), path + ": Cannot allocate memory");
 }
 
 TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {
@@ -484,7 +503,7 @@ TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {
     EXPECT_EQ(b->contents, nullptr);
     EXPECT_EQ(b->lines, nullptr);
     EXPECT_EQ(b->lineCount, 0);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"text"}));
     b->info->piped = 1;
     b->unload(1);
@@ -502,11 +521,11 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
         std::unique_ptr<FileBuffer> b(newStdinBuffer());
         EXPECT_EQ(b->info->piped, 1);
         EXPECT_EQ(std::string(b->info->name), "<stdin>");
-        b->load();
+        b->load(sink, width);
         ASSERT_NE(b->contents, nullptr);
         EXPECT_EQ(b->info->size, static_cast<int64_t>(size));
         b->restoreLineEnds();
-        EXPECT_EQ(std::memcmp(b->contents, bytes.data(), size), 0);
+        EXPECT_EQ(std::memcmp(b->contents.get(), bytes.data(), size), 0);
         b->unload(1); // piped: kept
         EXPECT_NE(b->contents, nullptr);
     }
@@ -514,7 +533,7 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
 
 // In a child whose address space is limited: reads an endless pipe as
 // standard input; 0 when what fitted was kept and the lack of memory said.
-int readEndlessInputInLimitedMemory(std::string (*messageLine)()) {
+int readEndlessInputInLimitedMemory() {
     int fds[2];
     if (pipe(fds) != 0)
         return 2;
@@ -526,7 +545,7 @@ int readEndlessInputInLimitedMemory(std::string (*messageLine)()) {
     dup2(fds[0], 0);
     ::close(fds[0]);
     std::clearerr(stdin);
-    parallelChunkBytes = int64_t(1) << 40; // no threads to start
+    testChunkBytes = int64_t(1) << 40; // no threads to start
     long pages = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld", &pages) != 1)
@@ -537,11 +556,12 @@ int readEndlessInputInLimitedMemory(std::string (*messageLine)()) {
     rlimit r{limit, limit};
     if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0)
         return 3;
+    RecordingSink sink;
     std::unique_ptr<FileBuffer> b(newStdinBuffer());
-    b->load();
+    b->load(sink, 80);
     bool kept = b->contents && b->contentsSize >= (int64_t(16) << 20) && b->lineCount == 1 &&
                 b->contents[0] == 'x';
-    bool said = messageLine().find("<stdin>: Cannot allocate memory") != std::string::npos;
+    bool said = sink.lastError() == "<stdin>: Cannot allocate memory";
     return kept && said ? 0 : 1;
 }
 
@@ -552,20 +572,18 @@ TEST_F(FileBufferTest, StandardInputLargerThanMemoryKeepsWhatFitted) {
     GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(readEndlessInputInLimitedMemory(&FileBufferTest::messageLine)),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(readEndlessInputInLimitedMemory()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileBufferTest, StandardInputThatCannotBeReadIsReportedAndKeptEmpty) {
     ASSERT_NE(std::freopen(dir.c_str(), "rb", stdin), nullptr); // vis < directory
     std::unique_ptr<FileBuffer> b(newStdinBuffer());
-    b->load();
+    b->load(sink, width);
     // Kept, empty: standard input cannot be read a second time.
     ASSERT_NE(b->contents, nullptr);
     EXPECT_EQ(b->info->size, 0);
     EXPECT_EQ(b->lineCount, 1);
-    const std::string expected = "** <stdin>: Is a directory **";
-    EXPECT_EQ(messageLine().substr(0, expected.size()), expected);
+    EXPECT_EQ(sink.lastError(), "<stdin>: Is a directory");
 }
 
 namespace {
@@ -626,11 +644,25 @@ TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
     fakeStyle.wordBreak = 0;
     auto b = bufferOn(path, 4);
     EXPECT_EQ(b->info->piped, 1);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(fs::exists("pwned"));
     b->unload(1); // filter output cannot be read again
     EXPECT_NE(b->contents, nullptr);
+}
+
+// The caller keeps its clock off the terminal while the child starts, and
+// takes the screen back after it: the sink hears of both.
+TEST_F(FilteredBufferTest, FilterStartAndEndGoToTheSink) {
+    std::string path = write("sorted", "b\na\n");
+    fakeStyle.filter = "sort %s";
+    fakeStyle.wordBreak = 0;
+    auto b = bufferOn(path, 4);
+    b->load(sink, width);
+    EXPECT_EQ(sink.filterEvents, (std::vector<std::string>{"starting", "started", "ended"}));
+    // Described when the load begins and again once the output's size is known.
+    EXPECT_EQ(sink.descriptions, 2);
+    EXPECT_EQ(b->info->size, 4);
 }
 
 TEST_F(FilteredBufferTest, FilterOutputOfAnotherSizeIsNoChangeOnDisk) {
@@ -638,7 +670,7 @@ TEST_F(FilteredBufferTest, FilterOutputOfAnotherSizeIsNoChangeOnDisk) {
     fakeStyle.filter = "sed p %s"; // every line twice: 8 bytes
     fakeStyle.wordBreak = 0;
     auto b = bufferOn(path, 4);
-    b->load();
+    b->load(sink, width);
     ASSERT_EQ(b->info->size, 8);
     EXPECT_EQ(b->hasChanged(), 0);
     EXPECT_EQ(b->info->size, 8);
@@ -655,17 +687,17 @@ TEST_F(FilteredBufferTest, FilterFailuresAreReported) {
         bool loaded;
     };
     const Case cases[] = {
-        {"nosuchfilterprogram %s", "** nosuchfilterprogram: No such file or directory **", false},
-        {"false %s", "** Bad pipe **", true},
+        {"nosuchfilterprogram %s", "nosuchfilterprogram: No such file or directory", false},
+        {"false %s", "Bad pipe", true},
     };
     std::string path = write("input", "text\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
         fakeStyle.filter = c.filter;
         auto b = bufferOn(path, 5);
-        b->load();
+        b->load(sink, width);
         EXPECT_EQ(b->contents != nullptr, c.loaded);
-        EXPECT_EQ(messageLine().substr(0, c.message.size()), c.message);
+        EXPECT_EQ(sink.lastError(), c.message);
     }
 }
 
@@ -682,12 +714,12 @@ TEST_F(FilteredBufferTest, FilterProgramIsFoundWithACmdSuffixOnThePath) {
     fakeStyle.filter = "upcase.cmd %s";
     std::string path = write("lower", "abc\n");
     auto b = bufferOn(path, 4);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"ABC"}));
     // Named without its suffix, it is found and run under its full name.
     fakeStyle.filter = "upcase %s";
     auto c = bufferOn(path, 4);
-    c->load();
+    c->load(sink, width);
     EXPECT_EQ(lineTexts(*c), (std::vector<std::string>{"ABC"}));
     setenv("PATH", oldPath.c_str(), 1);
 }
@@ -719,7 +751,7 @@ TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
     std::string path = write("plain", "from the file\n");
     auto b = bufferOn(path, 14);
     b->info->piped = 1;
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"from the file"}));
 }
 
@@ -732,11 +764,11 @@ TEST_F(FilteredBufferTest, StandardInputIsReadItselfAndKeptWhateverTheStylesFilt
     std::string path = write("stdin", "b\na\n");
     ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
     std::unique_ptr<FileBuffer> b(newStdinBuffer());
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
     // What the filter key does to the buffers of the style.
     b->info->piped = 0;
     b->unload(1);
-    b->load();
+    b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
 }

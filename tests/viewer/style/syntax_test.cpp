@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "recordingsink.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
@@ -386,7 +387,8 @@ protected:
         auto b = std::make_unique<FileBuffer>(
             new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
                          static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
-        b->load();
+        RecordingSink sink;
+        b->load(sink, 80);
         return b;
     }
 
@@ -486,7 +488,8 @@ protected:
         auto b = std::make_unique<FileBuffer>(new FileInfo(
             file.parent_path().c_str(), file.filename().c_str(), file.c_str(),
             static_cast<int64_t>(std::filesystem::file_size(file)), Time(), Date(), 0));
-        b->load();
+        RecordingSink sink;
+        b->load(sink, 80);
         return b;
     }
 

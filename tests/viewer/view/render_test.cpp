@@ -12,6 +12,7 @@
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/view/showbuffer.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ protected:
         auto b = std::make_unique<FileBuffer>(
             new FileInfo(fs::path(path).parent_path().c_str(), fs::path(path).filename().c_str(),
                          path.c_str(), static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
-        b->load();
+        loadBuffer(*b);
         return b;
     }
 
@@ -266,7 +267,7 @@ TEST_F(RenderTest, ScrollMarksShowWhereMoreLinesAre) {
 TEST_F(RenderTest, UnloadedBufferShowsEmptyInBothViews) {
     auto b = std::make_unique<FileBuffer>(
         new FileInfo("/nonexistent", "file", "/nonexistent/file", 5000, Time(), Date(), 0));
-    b->load(); // fails: stays unloaded, with the size of its directory entry
+    loadBuffer(*b); // fails: stays unloaded, with the size of its directory entry
     ASSERT_EQ(b->contents, nullptr);
     for (int mode = 0; mode < 2; mode++) {
         globalDisplayMode = mode;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "country.h"
+#include "platform/system.h"
 #include "screencells.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
@@ -151,7 +152,11 @@ TEST_F(TopLineRow, QuickUpdateRewritesOnlyTheNumbers) {
 TEST_F(TopLineRow, ChangeOnDiskTurnsTheQuickUpdateIntoAFullRowWithTheMark) {
     showTopLine(*buffer, 0);
     EXPECT_EQ(rowText(1, 57, 58), " /");
-    buffer->changed = 1;
+    SysPathStatus written; // the file as the clock finds it after a write
+    written.exists = true;
+    written.size = buffer->info->size;
+    written.mtime = 1000000000;
+    ASSERT_EQ(buffer->compareWithDisk(written), 1);
     conPutText(1, 1, 1, 1, reinterpret_cast<const unsigned char*>("X\x07"));
     showTopLine(*buffer, 1);
     EXPECT_EQ(rowText(1, 57, 58), "*/");

@@ -18,6 +18,7 @@
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
 #include "viewer/view/render.h"
+#include "viewer/view/showbuffer.h"
 #include "viewer/view/topline.h"
 
 class ViewFixture : public testing::Test {
@@ -51,9 +52,7 @@ protected:
         buffer = std::make_unique<FileBuffer>(new FileInfo(dir.c_str(), name, path.c_str(),
                                                            static_cast<int64_t>(bytes.size()),
                                                            Time(), Date(), 0));
-        buffer->load();
-        showTopLine(*buffer, 0);
-        redraw(*buffer);
+        showBuffer(*buffer);
         return *buffer;
     }
 
