@@ -1,6 +1,7 @@
 #include "viewer/app/selectbuffer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "date.h"
@@ -40,6 +41,11 @@ CString shortenedName(const FileInfo& info) {
 // The position of the pick list's cursor the last time it closed.
 int lastChosen = 0;
 
+void setCurrent(BufferList& list, int& currentBuffer, int index) {
+    std::lock_guard<BufferList> hold(list);
+    currentBuffer = index;
+}
+
 } // namespace
 
 CString bufferListEntry(const FileBuffer& buffer) {
@@ -71,7 +77,13 @@ void chooseBuffer(BufferList& list, int& currentBuffer) {
         pickList.append(bufferListEntry(*list.at(i)));
     if (lastChosen >= n)
         lastChosen = 0;
+    // The clock redraws the top line of the buffer on screen once its file
+    // has changed; while the list covers that buffer there is none on
+    // screen, as for the help, so the title stays.
+    int shown = currentBuffer;
+    setCurrent(list, currentBuffer, -1);
     int chosen = pickList.pick("Select Buffer", lastChosen);
+    setCurrent(list, currentBuffer, shown);
     if (chosen == pickQuit) {
         requestQuit(pickList.lastQuitKey);
         return;

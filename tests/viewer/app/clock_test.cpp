@@ -1,12 +1,19 @@
 #include "viewer/app/clock.h"
 
+#include "pty_terminal.h"
 #include "screencells.h"
 #include "ui/messageline.h"
 #include "viewer/app/settings.h"
+#include "viewer/buffer/bufferlist.h"
+#include "viewer/buffer/filebuffer.h"
+#include "viewer/buffer/fileinfo.h"
+#include "viewer/view/showbuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -82,6 +89,60 @@ TEST_F(Clock, SuspendedClockDrawsNothing) {
     resumeClock();
     drawClock();
     EXPECT_NE(rowText(25, 73, 77), ".....");
+}
+
+// The buffer on screen, on a file that another program changes.
+class ClockChangeCheck : public Clock {
+protected:
+    void SetUp() override {
+        Clock::SetUp();
+        bindUiColoursToSettings();
+        dir.write("watched.txt", "one\n");
+        dir.write("other.txt", "two\n");
+        for (const char* name : {"watched.txt", "other.txt"})
+            list.append(std::make_unique<FileBuffer>(new FileInfo(
+                dir.path().c_str(), name, dir.file(name).c_str(), 4, Time(), Date(), 0)));
+        buffers = &list;
+        currentBuffer = -1;
+        switchToBuffer(list, currentBuffer, 0);
+    }
+    void TearDown() override {
+        buffers = nullptr;
+        currentBuffer = -1;
+        Clock::TearDown();
+    }
+    void touch(const char* name) {
+        auto path = dir.file(name);
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                                   std::chrono::hours(1));
+    }
+    std::string mark() { return rowText(1, 57, 57); } // "*" before the name, layout 0
+
+    TempDir dir;
+    BufferList list;
+};
+
+TEST_F(ClockChangeCheck, MarksTheBufferOnScreenWhenItsFileChanges) {
+    drawClock();
+    EXPECT_EQ(mark(), " ");
+    touch("watched.txt");
+    drawClock();
+    EXPECT_EQ(mark(), "*");
+    EXPECT_EQ(list.at(0)->changedOnDisk(), 1);
+    EXPECT_EQ(screenLockDepth(), 0);
+}
+
+TEST_F(ClockChangeCheck, LooksOnlyAtTheBufferOnScreen) {
+    touch("other.txt");
+    drawClock();
+    EXPECT_EQ(list.at(1)->changedOnDisk(), 0) << "not on screen: not asked";
+    EXPECT_EQ(mark(), " ");
+    // No buffer on screen (the help covers it): nothing is asked or drawn.
+    currentBuffer = -1;
+    touch("watched.txt");
+    drawClock();
+    EXPECT_EQ(list.at(0)->changedOnDisk(), 0);
+    EXPECT_EQ(mark(), " ");
 }
 
 TEST_F(Clock, ThreadStartsDrawsAndStops) {
