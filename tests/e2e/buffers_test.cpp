@@ -114,23 +114,14 @@ TEST_F(Buffers, SelectBufferListsTheFilesAndSwitches) {
 // file, its title must stay.
 TEST_F(Buffers, AFileChangedWhileSelectBufferShowsDoesNotOverwriteItsTitle) {
     vis.write("a.txt", "alpha file, longer now\n");
-    ASSERT_TRUE(term.waitFor([&] { return term.row(1).find("\u2502*") != std::string::npos; }))
-        << term.screenDump();
+    ASSERT_TRUE(waitForChangeMark(term, "a.txt")) << term.screenDump();
     term.sendKeys("B");
     ASSERT_TRUE(term.waitForText("Select Buffer")) << term.screenDump();
-    // The clock's separator blinks with each draw: two changes of it are two
-    // draws, each with its check of the file.
-    auto separator = [&](char32_t c) {
-        return term.waitFor([&] { return term.charAt(75, 25) == c; });
-    };
-    ASSERT_TRUE(separator(U' ') && separator(U':') && separator(U' ')) << term.screenDump();
+    ASSERT_TRUE(waitForTwoClockDraws(term)) << term.screenDump();
     EXPECT_NE(term.row(1).find("Select Buffer"), std::string::npos) << term.screenDump();
     // Back on the file, the mark is still there.
     term.sendKeys("Esc");
-    EXPECT_TRUE(term.waitFor([&] {
-        const std::string top = term.row(1);
-        return top.find("\u2502*") != std::string::npos && top.find("a.txt") != std::string::npos;
-    })) << term.screenDump();
+    EXPECT_TRUE(waitForChangeMark(term, "a.txt")) << term.screenDump();
 }
 
 // The keys of the file manager, the command shell, the manual pages and the

@@ -102,20 +102,13 @@ TEST_F(Help, AFileChangedWhileTheHelpShowsDoesNotOverwriteTheHelpsTopLine) {
     term.sendKeys("?");
     ASSERT_TRUE(term.waitForRow(2, "Vistrel/2 quick help")) << term.screenDump();
     vis.write("doc.txt", "B\bBold text\nsecond line\nand a line more\n");
-    // The clock's separator blinks with each draw: two changes of it are two
-    // draws after the file changed, each with its check.
-    auto separator = [&](char32_t c) {
-        return term.waitFor([&] { return term.charAt(75, 25) == c; });
-    };
-    ASSERT_TRUE(separator(U' ') && separator(U':') && separator(U' ')) << term.screenDump();
+    // Two draws of the clock after the file changed, each with its check.
+    ASSERT_TRUE(waitForTwoClockDraws(term)) << term.screenDump();
     EXPECT_NE(term.row(1).find("vis.hlp"), std::string::npos) << term.screenDump();
     EXPECT_EQ(term.row(1).find("doc.txt"), std::string::npos) << term.screenDump();
     // Back on the file, the clock notices the change and marks the name.
     term.sendKeys("Esc");
-    EXPECT_TRUE(term.waitFor([&] {
-        const std::string top = term.row(1);
-        return top.find("\u2502*") != std::string::npos && top.find("doc.txt") != std::string::npos;
-    })) << term.screenDump();
+    EXPECT_TRUE(waitForChangeMark(term, "doc.txt")) << term.screenDump();
 }
 
 } // namespace

@@ -64,4 +64,23 @@ inline void startViewer(PtyTerminal& term, const std::vector<std::string>& argv,
     ASSERT_TRUE(term.waitForRow(options.rows, "Vistrel/2 for Linux")) << term.screenDump();
 }
 
+// Waits for two draws of the clock after this point (its separator in
+// column 75 of the bottom row blinks with each draw: blank, colon, blank),
+// and so for two of its checks of the file on screen.
+inline bool waitForTwoClockDraws(PtyTerminal& term) {
+    auto separator = [&](char32_t c) {
+        return term.waitFor([&] { return term.charAt(75, 25) == c; });
+    };
+    return separator(U' ') && separator(U':') && separator(U' ');
+}
+
+// The top line marks the file as changed on disk ("*" after the bar before
+// the name) and names it.
+inline bool waitForChangeMark(PtyTerminal& term, const std::string& name) {
+    return term.waitFor([&] {
+        const std::string top = term.row(1);
+        return top.find("\u2502*") != std::string::npos && top.find(name) != std::string::npos;
+    });
+}
+
 } // namespace vis_e2e

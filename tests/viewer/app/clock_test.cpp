@@ -2,6 +2,7 @@
 
 #include "pty_terminal.h"
 #include "screencells.h"
+#include "testbuffer.h"
 #include "ui/messageline.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
@@ -100,8 +101,7 @@ protected:
         dir.write("watched.txt", "one\n");
         dir.write("other.txt", "two\n");
         for (const char* name : {"watched.txt", "other.txt"})
-            list.append(std::make_unique<FileBuffer>(new FileInfo(
-                dir.path().c_str(), name, dir.file(name).c_str(), 4, Time(), Date(), 0)));
+            list.append(listedBuffer(dir.path(), name, 4));
         buffers = &list;
         currentBuffer = -1;
         switchToBuffer(list, currentBuffer, 0);

@@ -12,6 +12,7 @@
 #include "daytime.h"
 #include "pty_terminal.h"
 #include "screencells.h"
+#include "testbuffer.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
@@ -21,12 +22,6 @@
 #include "viewer/view/showbuffer.h"
 
 namespace {
-
-std::unique_ptr<FileBuffer> buffer(const std::string& dir, const std::string& name) {
-    std::string full = dir + "/" + name;
-    return std::make_unique<FileBuffer>(new FileInfo(dir.c_str(), name.c_str(), full.c_str(), 10,
-                                                     Time(12, 30, 0), Date(2, 1, 1995), 0));
-}
 
 TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {
     struct Case {
@@ -44,7 +39,7 @@ TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {
     screenInfo.cols = 120;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto b = buffer(c.dir, c.name);
+        auto b = listedBuffer(c.dir, c.name);
         std::string entry(bufferListEntry(*b));
         // "%10s %7s %10lld %s": date, time, size, name.
         ASSERT_GE(entry.size(), 30u);
@@ -54,7 +49,7 @@ TEST(BufferListEntry, ShowsSizeAndShortensLongNamesTo50Characters) {
     // On 80 columns the pick list shows 79 of an entry: the name keeps its
     // last character by giving up one of the directory's.
     screenInfo.cols = 80;
-    auto b = buffer(dir40 + "/x", "0123456789.name");
+    auto b = listedBuffer(dir40 + "/x", "0123456789.name");
     std::string entry(bufferListEntry(*b));
     EXPECT_EQ(entry.size(), 79u);
     EXPECT_EQ(entry.substr(30), dir40.substr(0, 30) + ".../0123456789.name");
@@ -119,7 +114,7 @@ TEST_F(ChooseBuffer, EscKeepsTheCurrentBufferAndRedrawsIt) {
 
 TEST_F(ChooseBuffer, OneBufferAloneCannotBeChosenFrom) {
     BufferList single;
-    single.append(buffer("/d", "only"));
+    single.append(listedBuffer("/d", "only"));
     int index = 0;
     chooseBuffer(single, index);
     EXPECT_EQ(rowText(25, 1, 40).substr(0, 40), "** can't choose, no other files loaded *");

@@ -9,25 +9,20 @@
 #include "date.h"
 #include "daytime.h"
 #include "pty_terminal.h"
+#include "testbuffer.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
 
 namespace {
 
-std::unique_ptr<FileBuffer> buffer(const std::string& dir, const std::string& name) {
-    std::string full = dir + "/" + name;
-    return std::make_unique<FileBuffer>(new FileInfo(dir.c_str(), name.c_str(), full.c_str(), 10,
-                                                     Time(12, 30, 0), Date(2, 1, 1995), 0));
-}
-
 TEST(BufferList, AtGivesTheBufferAtAnIndex) {
     BufferList list;
     for (int i : {-1, 0, 1})
         EXPECT_EQ(list.at(i), nullptr) << "empty list, index " << i;
     EXPECT_EQ(list.count(), 0);
-    FileBuffer* a = list.append(buffer("/d", "a"));
-    FileBuffer* b = list.append(buffer("/d", "b"));
+    FileBuffer* a = list.append(listedBuffer("/d", "a"));
+    FileBuffer* b = list.append(listedBuffer("/d", "b"));
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.at(-1), a);
     EXPECT_EQ(list.at(0), a);
@@ -37,16 +32,16 @@ TEST(BufferList, AtGivesTheBufferAtAnIndex) {
 
 TEST(BufferList, RemoveUnlinksAnyNodeAndKeepsTheEndsRight) {
     BufferList list;
-    FileBuffer* a = list.append(buffer("/d", "a"));
-    FileBuffer* b = list.append(buffer("/d", "b"));
-    FileBuffer* c = list.append(buffer("/d", "c"));
+    FileBuffer* a = list.append(listedBuffer("/d", "a"));
+    FileBuffer* b = list.append(listedBuffer("/d", "b"));
+    FileBuffer* c = list.append(listedBuffer("/d", "c"));
 
-    auto stranger = buffer("/d", "x");
+    auto stranger = listedBuffer("/d", "x");
     EXPECT_EQ(list.remove(stranger.get()), 0);
     EXPECT_EQ(list.count(), 3);
 
     EXPECT_EQ(list.remove(c), 1); // the last: appending must still work
-    FileBuffer* d = list.append(buffer("/d", "d"));
+    FileBuffer* d = list.append(listedBuffer("/d", "d"));
     EXPECT_EQ(list.at(2), d);
     EXPECT_EQ(list.remove(a), 1); // the first
     EXPECT_EQ(list.at(0), b);
@@ -54,15 +49,15 @@ TEST(BufferList, RemoveUnlinksAnyNodeAndKeepsTheEndsRight) {
     EXPECT_EQ(list.remove(d), 1);
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.at(0), nullptr);
-    FileBuffer* e = list.append(buffer("/d", "e")); // the emptied list takes new buffers
+    FileBuffer* e = list.append(listedBuffer("/d", "e")); // the emptied list takes new buffers
     EXPECT_EQ(list.at(0), e);
     EXPECT_EQ(list.count(), 1);
 }
 
 TEST(BufferList, IndexOfComparesFullNamesExactly) {
     BufferList list;
-    list.append(buffer("/d", "a.txt"));
-    list.append(buffer("/d", "b.txt"));
+    list.append(listedBuffer("/d", "a.txt"));
+    list.append(listedBuffer("/d", "b.txt"));
     EXPECT_EQ(indexOf(list, CString("/d/b.txt")), 1);
     EXPECT_EQ(indexOf(list, CString("/d/a.txt")), 0);
     EXPECT_EQ(indexOf(list, CString("/d/A.txt")), -1);
