@@ -12,4 +12,12 @@ if [ -n "$bad" ]; then
   echo "$bad"
   exit 1
 fi
-echo "platform headers only in lib/sys/ and console/"
+# The buffer model reports to its caller and never draws: nothing of the
+# screen layer, the widgets, the console or the view.
+drawing=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(ui|console|viewer/view)/' viewer/buffer 2>/dev/null)
+if [ -n "$drawing" ]; then
+  echo "viewer/buffer/ includes the screen layer:"
+  echo "$drawing"
+  exit 1
+fi
+echo "platform headers only in lib/sys/ and console/; viewer/buffer/ draws nothing"
