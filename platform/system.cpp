@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include "console/console.h"
+#include "lib/sys/statusof.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,16 +67,12 @@ int sysIsTerminal(int fd) {
     return isatty(fd) ? 1 : 0;
 }
 
-int sysStat(const char* path, SysPathStatus& status) {
-    status = SysPathStatus();
+int sysStat(const char* path, SysFileStatus& status) {
+    status = SysFileStatus();
     struct stat st {};
     if (!path || stat(path, &st) != 0)
         return 0;
-    status.exists = true;
-    status.isDirectory = S_ISDIR(st.st_mode);
-    status.isRegular = S_ISREG(st.st_mode);
-    status.size = std::int64_t(st.st_size);
-    status.mtime = std::int64_t(st.st_mtime);
+    status = sysStatusOf(st, false);
     return 1;
 }
 

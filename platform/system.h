@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/sys/sysfs.h"
+
 // The running program's own path (/proc/self/exe, symbolic links resolved);
 // empty when it cannot be read.
 std::string sysExecutablePath();
@@ -20,17 +22,12 @@ std::string sysExecutablePath();
 // 1 when the file descriptor is a terminal, else 0.
 int sysIsTerminal(int fd);
 
-struct SysPathStatus {
-    bool exists = false; // stat succeeded (symbolic links followed)
-    bool isDirectory = false;
-    bool isRegular = false;
-    std::int64_t size = 0;  // bytes; 64-bit, files over 4 GiB included
-    std::int64_t mtime = 0; // last modification, seconds since 1970 (UTC)
-};
-
-// Fills status for path. Returns 1, or 0 (status.exists false) when the
-// path does not exist or cannot be reached.
-int sysStat(const char* path, SysPathStatus& status);
+// The status of what path names, symbolic links followed, in the library's
+// record (size, modification time, directory, regular file, attributes), so
+// that a file's status means the same to the programs and to the library's
+// listings. Returns 1, or 0 (status reset) when the path does not exist or
+// cannot be reached; a broken symbolic link does not exist here.
+int sysStat(const char* path, SysFileStatus& status);
 
 // 1 when path names a regular file that some user may execute, else 0.
 int sysIsExecutableFile(const char* path);

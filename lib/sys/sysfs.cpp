@@ -1,5 +1,6 @@
 #include "sysfs.h"
 
+#include "statusof.h"
 #include "sysfail.h"
 
 #include <algorithm>
@@ -14,43 +15,6 @@
 
 namespace {
 
-// Read-only means the calling user may not write: the permission class that
-// applies to the effective user decides, as it does for open(2). Root is
-// judged by the owner's bit, so that "chmod u-w" shows as read-only to it too.
-bool userMayWrite(const struct stat& st) {
-    uid_t uid = geteuid();
-    if (uid == 0 || uid == st.st_uid)
-        return st.st_mode & S_IWUSR;
-    if (getegid() == st.st_gid)
-        return st.st_mode & S_IWGRP;
-    int n = getgroups(0, nullptr);
-    if (n > 0) {
-        std::vector<gid_t> groups(n);
-        n = getgroups(n, groups.data());
-        for (int i = 0; i < n; ++i)
-            if (groups[i] == st.st_gid)
-                return st.st_mode & S_IWGRP;
-    }
-    return st.st_mode & S_IWOTH;
-}
-
-SysFileStatus describe(const struct stat& st, bool link) {
-    SysFileStatus s;
-    s.size = static_cast<std::uint64_t>(st.st_size);
-    s.modified = st.st_mtime;
-    s.symbolicLink = link;
-    s.directory = S_ISDIR(st.st_mode);
-    if (s.directory)
-        s.attributes |= sysAttrDirectory;
-    else if (S_ISREG(st.st_mode))
-        s.attributes |= sysAttrArchived;
-    else
-        s.attributes |= sysAttrSystem;
-    if (!userMayWrite(st))
-        s.attributes |= sysAttrReadOnly;
-    return s;
-}
-
 // stat relative to an open directory; falls back to lstat for broken links.
 bool statAt(int dirFd, const char* name, SysFileStatus& status) {
     if (sysShouldFail(SysCall::stat))
@@ -59,14 +23,14 @@ bool statAt(int dirFd, const char* name, SysFileStatus& status) {
     if (fstatat(dirFd, name, &ls, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISLNK(ls.st_mode)) {
-        status = describe(ls, false);
+        status = sysStatusOf(ls, false);
         return true;
     }
     struct stat st;
     if (fstatat(dirFd, name, &st, 0) == 0)
-        status = describe(st, true);
+        status = sysStatusOf(st, true);
     else
-        status = describe(ls, true);
+        status = sysStatusOf(ls, true);
     return true;
 }
 

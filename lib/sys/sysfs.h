@@ -29,6 +29,7 @@ struct SysFileStatus {
     unsigned long attributes = 0; // sysAttr... bits
     bool symbolicLink = false;    // the name itself is a symbolic link
     bool directory = false;       // a directory after following links
+    bool regular = false;         // a regular file after following links
 };
 
 struct SysDirEntry {

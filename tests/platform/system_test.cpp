@@ -35,20 +35,19 @@ TEST(SysIsTerminal, APipeIsNoTerminal) {
 TEST(SysStat, TellsFilesDirectoriesAndMissingPathsApart) {
     TempDir dir;
     std::string file = dir.write("a.txt", "hello");
-    SysPathStatus st;
+    SysFileStatus st;
     ASSERT_EQ(sysStat(file.c_str(), st), 1);
-    EXPECT_TRUE(st.exists);
-    EXPECT_TRUE(st.isRegular);
-    EXPECT_FALSE(st.isDirectory);
-    EXPECT_EQ(st.size, 5);
-    EXPECT_LE(std::llabs(st.mtime - std::int64_t(std::time(nullptr))), 60);
+    EXPECT_TRUE(st.regular);
+    EXPECT_FALSE(st.directory);
+    EXPECT_EQ(st.size, 5u);
+    EXPECT_LE(std::llabs(std::int64_t(st.modified) - std::int64_t(std::time(nullptr))), 60);
+    EXPECT_EQ(st.attributes, unsigned(sysAttrArchived)); // as a listing describes it
 
     ASSERT_EQ(sysStat(dir.path().c_str(), st), 1);
-    EXPECT_TRUE(st.isDirectory);
-    EXPECT_FALSE(st.isRegular);
+    EXPECT_TRUE(st.directory);
+    EXPECT_FALSE(st.regular);
 
     EXPECT_EQ(sysStat(dir.file("missing").c_str(), st), 0);
-    EXPECT_FALSE(st.exists);
     EXPECT_EQ(sysStat(nullptr, st), 0);
 
     // A broken symbolic link does not exist for stat.
@@ -64,9 +63,9 @@ TEST(SysStat, SizesPastFourGigabytesStayWhole) {
     std::filesystem::resize_file(file, size, ec);
     if (ec)
         GTEST_SKIP() << "no sparse file: " << ec.message();
-    SysPathStatus st;
+    SysFileStatus st;
     ASSERT_EQ(sysStat(file.c_str(), st), 1);
-    EXPECT_EQ(st.size, std::int64_t(size));
+    EXPECT_EQ(st.size, std::uint64_t(size));
 }
 
 TEST(SysRunCommand, GivesTheExitStatusOrTheSignal) {

@@ -76,9 +76,8 @@ void checkCurrentFile() {
     }
     if (!asked)
         return;
-    SysPathStatus status;
-    if (fullName.length() != 0)
-        sysStat(fullName, status);
+    SysFileStatus status;
+    bool found = fullName.length() != 0 && sysStat(fullName, status);
 
     std::lock_guard<BufferList> hold(*buffers);
     // The main thread may have switched or dropped the buffer meanwhile:
@@ -86,7 +85,8 @@ void checkCurrentFile() {
     FileBuffer* buffer = currentBuffer >= 0 ? buffers->at(currentBuffer) : nullptr;
     if (buffer != asked || buffer->info->fullName != fullName)
         return;
-    if (!buffer->compareWithDisk(status))
+    // A file that has gone leaves the buffer as it was.
+    if (!(found ? buffer->compareWithDisk(status) : buffer->changedOnDisk()))
         return;
     lockScreen();
     if (!suspended) {

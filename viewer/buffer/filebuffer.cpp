@@ -250,15 +250,16 @@ BufferBytes readToEnd(std::FILE* source, size_t& size, int& readError, bool& ful
 int FileBuffer::readFile(BufferSink& sink) {
     const CString& name = info->fullName;
     // A directory opens for reading on Linux and fails only at the read.
-    SysPathStatus status;
-    if (sysStat(name, status) && status.isDirectory) {
+    SysFileStatus status;
+    bool found = sysStat(name, status);
+    if (found && status.directory) {
         reportSystemError(sink, name, EISDIR);
         return 0;
     }
     // The listing leaves devices, FIFOs and sockets out, but the name may
     // have become one since: opening a FIFO would wait for a writer, and a
     // device such as /dev/zero never ends.
-    if (status.exists && !status.isRegular) {
+    if (found && !status.regular) {
         sink.error(sformat("%s is not a regular file", static_cast<const char*>(name)));
         return 0;
     }
@@ -394,29 +395,28 @@ int FileBuffer::readPipe(BufferSink& sink, std::FILE* source, int isFilter, int&
 }
 
 int FileBuffer::hasChanged() {
-    SysPathStatus status;
+    SysFileStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
         return changedOnDisk();
     return compareWithDisk(status);
 }
 
-int FileBuffer::compareWithDisk(const SysPathStatus& status) {
-    if (!status.exists)
-        return changedOnDisk();
+int FileBuffer::compareWithDisk(const SysFileStatus& status) {
     // The same date and time words as the directory listing, so that a
     // FileInfo made from a directory entry compares equal while unchanged.
     _FDATE d;
     _FTIME t;
-    fileDateTime(static_cast<long>(status.mtime), d, t);
+    fileDateTime(static_cast<long>(status.modified), d, t);
     Date date(static_cast<short>(d.day), static_cast<short>(d.month),
               static_cast<short>(1980 + d.year));
     Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
     std::lock_guard<std::mutex> hold(statusLock);
     // A named file that is piped comes through its filter, whose output has
     // a size of its own. (The style is not asked: main thread only.)
-    bool sizeMoved = status.size != info->size && !info->piped;
+    const auto size = static_cast<int64_t>(status.size);
+    bool sizeMoved = size != info->size && !info->piped;
     if (sizeMoved || date != info->date || time != info->time) {
-        info->size = status.size;
+        info->size = size;
         info->date = date;
         info->time = time;
         changed = 1;

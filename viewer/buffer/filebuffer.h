@@ -39,7 +39,7 @@
 
 class BufferSink;
 struct Style;
-struct SysPathStatus;
+struct SysFileStatus;
 
 // One entry of the line index. (Fields ordered for packing: 24 bytes.)
 struct LineRecord {
@@ -130,7 +130,7 @@ public:
     // The second half of hasChanged, for a caller that asked the file
     // system itself (outside its own locks): status is the file's as stat
     // gave it. Returns the change mark.
-    int compareWithDisk(const SysPathStatus& status);
+    int compareWithDisk(const SysFileStatus& status);
     // The change mark, and the file's status as last seen; any thread.
     int changedOnDisk() const;
     FileStamp stamp() const;

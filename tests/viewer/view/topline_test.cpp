@@ -152,10 +152,9 @@ TEST_F(TopLineRow, QuickUpdateRewritesOnlyTheNumbers) {
 TEST_F(TopLineRow, ChangeOnDiskTurnsTheQuickUpdateIntoAFullRowWithTheMark) {
     showTopLine(*buffer, 0);
     EXPECT_EQ(rowText(1, 57, 58), " /");
-    SysPathStatus written; // the file as the clock finds it after a write
-    written.exists = true;
-    written.size = buffer->info->size;
-    written.mtime = 1000000000;
+    SysFileStatus written; // the file as the clock finds it after a write
+    written.size = static_cast<uint64_t>(buffer->info->size);
+    written.modified = 1000000000;
     ASSERT_EQ(buffer->compareWithDisk(written), 1);
     conPutText(1, 1, 1, 1, reinterpret_cast<const unsigned char*>("X\x07"));
     showTopLine(*buffer, 1);
