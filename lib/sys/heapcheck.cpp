@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <mcheck.h>
 
-namespace {
-
-int runtimeHeapCheck() {
+int sysRuntimeHeapCheck() {
     mcheck_check_all();
     // Volatile so the pair is not optimised away: the point is that malloc
     // and free run their own checks on the arena.
@@ -14,16 +12,8 @@ int runtimeHeapCheck() {
     return heapInOrder;
 }
 
-HeapCheckFunction installed = runtimeHeapCheck;
-
-} // namespace
-
-int sysHeapCheck() {
-    return installed();
-}
-
-HeapCheckFunction sysReplaceHeapCheck(HeapCheckFunction check) {
-    HeapCheckFunction previous = installed;
-    installed = check ? check : runtimeHeapCheck;
-    return previous;
+// Weak, so that a test program's replaceable check takes its place at link
+// time.
+__attribute__((weak)) int sysHeapCheck() {
+    return sysRuntimeHeapCheck();
 }

@@ -33,13 +33,13 @@ const Symbol symbols[] = {
     {"_Z7_FailIfmPKcS0_l", "_FailIf", true},
     {"_ZN6tracer3logEPKcz", "tracer::log", true},
     {"_ZN9callStack4dumpEv", "callStack::dump", true},
-    // Private helpers of the classes and the heap check's test seam.
+    // Private helpers of the classes, and the test seams, which only the tests
+    // define.
     {"_ZN6RegExp5adoptERKS_", "RegExp::adopt", false},
     {"_ZN6RegExp10compileOwnEPKc", "RegExp::compileOwn", false},
     {"_ZN16SearchExpression7prepareEPKc", "SearchExpression::prepare", false},
     {"_Z12sysHeapCheckv", "sysHeapCheck", false},
     {"_Z19sysReplaceHeapCheckPFivE", "sysReplaceHeapCheck", false},
-    // The failure injection of the system calls is for the library's tests.
     {"_Z16sysInjectFailure7SysCallii", "sysInjectFailure", false},
     {"_Z16sysClearFailuresv", "sysClearFailures", false},
     // The rest of the interface: paths, listings and dates.

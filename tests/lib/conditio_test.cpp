@@ -1,5 +1,5 @@
 #include "conditio.h"
-#include "sys/heapcheck.h"
+#include "seams/heapinjection.h"
 #include "temptree.h"
 #include "tracer.h"
 
