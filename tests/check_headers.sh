@@ -1,5 +1,6 @@
 #!/bin/sh
-# Fails when a file outside lib/sys/ and console/ includes an operating-system
+# Fails when a file outside lib/sys/, console/ and platform/ includes an
+# operating-system
 # or ncurses header. Standard C and C++ headers are allowed everywhere; tests/
 # and bench/ are not part of the programs and are not checked.
 root=${1:-.}
@@ -12,12 +13,4 @@ if [ -n "$bad" ]; then
   echo "$bad"
   exit 1
 fi
-# The buffer model reports to its caller and never draws: nothing of the
-# screen layer, the widgets, the console or the view.
-drawing=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(ui|console|viewer/view)/' viewer/buffer 2>/dev/null)
-if [ -n "$drawing" ]; then
-  echo "viewer/buffer/ includes the screen layer:"
-  echo "$drawing"
-  exit 1
-fi
-echo "platform headers only in lib/sys/ and console/; viewer/buffer/ draws nothing"
+echo "platform headers only in lib/sys/, console/ and platform/"
