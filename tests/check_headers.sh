@@ -1,7 +1,6 @@
 #!/bin/sh
 # Fails when a file outside lib/sys/, console/ and platform/ includes an
-# operating-system
-# or ncurses header. Standard C and C++ headers are allowed everywhere; tests/
+# operating-system or ncurses header. Standard C and C++ headers are allowed everywhere; tests/
 # and bench/ are not part of the programs and are not checked.
 root=${1:-.}
 std_c='assert|complex|ctype|errno|fenv|float|inttypes|iso646|limits|locale|math|setjmp|signal|stdalign|stdarg|stdatomic|stdbool|stddef|stdint|stdio|stdlib|string|tgmath|time|uchar|wchar|wctype'
