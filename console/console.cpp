@@ -2,6 +2,7 @@
 
 #include "console/terminal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -333,4 +334,31 @@ void conResume() {
         return;
     terminalResume();
     terminalFlush(con.view());
+}
+
+int conFollowTerminalSize(int minRows, int minCols) {
+    int rows = 0, cols = 0;
+    if (con.backend != Backend::terminal || !terminalMeasure(rows, cols))
+        return 0;
+    rows = std::max(rows, minRows);
+    cols = std::max(cols, minCols);
+    if (rows == con.rows && cols == con.cols)
+        return 0;
+    std::vector<unsigned char> old = con.cells;
+    int oldRows = con.rows, oldCols = con.cols;
+    con.rows = rows;
+    con.cols = cols;
+    con.cells.assign(2 * size_t(rows) * size_t(cols), 0);
+    for (size_t i = 0; i < con.cells.size(); i += 2) {
+        con.cells[i] = ' ';
+        con.cells[i + 1] = 7;
+    }
+    for (int y = 1; y <= std::min(rows, oldRows); ++y)
+        std::memcpy(con.cell(1, y), &old[2 * size_t(y - 1) * oldCols],
+                    2 * size_t(std::min(cols, oldCols)));
+    con.cursorX = std::min(con.cursorX, cols);
+    con.cursorY = std::min(con.cursorY, rows);
+    con.pendingWrap = false;
+    terminalInvalidate();
+    return 1;
 }

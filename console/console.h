@@ -114,3 +114,9 @@ void conRepaint();
 // takes it back afterwards (the whole screen is redrawn from the cells).
 void conSuspend();
 void conResume();
+// After conResume: the cells take the terminal's present size (it may have
+// changed while another program had it), never less than minRows x minCols
+// (a smaller terminal shows their top-left part). The cells that fit keep
+// what they held, new ones are blank. Returns 1 when the size changed; the
+// caller then draws its whole screen again. No-op without a terminal.
+int conFollowTerminalSize(int minRows, int minCols);

@@ -124,10 +124,9 @@ TEST_F(Buffers, AFileChangedWhileSelectBufferShowsDoesNotOverwriteItsTitle) {
     EXPECT_TRUE(waitForChangeMark(term, "a.txt")) << term.screenDump();
 }
 
-// The keys of the file manager, the command shell, the manual pages and the
-// editor say
-// that they are missing and leave the file on screen. (Each message differs
-// from the one before, so every key is seen to answer.)
+// The keys of the file manager say that it is missing and leave the file on
+// screen. (Each message differs from the one before, so every key is seen to
+// answer.)
 TEST_F(Buffers, KeysOfLaterVersionsSayWhatIsMissing) {
     struct Step {
         const char* keys;
@@ -135,10 +134,8 @@ TEST_F(Buffers, KeysOfLaterVersionsSayWhatIsMissing) {
     };
     const Step steps[] = {
         {"+", "The file manager comes in a later version"},
-        {"Alt-O", "The command shell comes in a later version"},
+        {"9", "Cannot jump to file 9"},
         {"Alt-V", "The file manager comes in a later version"},
-        {"Shift-F1", "Manual pages come in a later version"},
-        {"Alt-E", "The editor comes in a later version"},
     };
     for (const Step& step : steps) {
         term.sendKeys(step.keys);

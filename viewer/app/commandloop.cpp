@@ -7,6 +7,7 @@
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
 #include "ui/screenlock.h"
+#include "viewer/app/external.h"
 #include "viewer/app/help.h"
 #include "viewer/app/selectbuffer.h"
 #include "viewer/app/settings.h"
@@ -15,6 +16,7 @@
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/stylehooks.h"
+#include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/searching.h"
 #include "viewer/view/showbuffer.h"
@@ -138,12 +140,25 @@ void toggleSetting(const StyleOrGlobal& setting, const char* styled, const char*
         showMessage(sformat(plain, onOff(value)));
 }
 
+void redrawAll() {
+    redrawIdleLine();
+    showTopLine(current(), 0);
+    redraw(current());
+}
+
 void showHelp(const CString& path) {
-    if (showHelpFile(path)) {
-        redrawIdleLine();
-        showTopLine(current(), 0);
-        redraw(current());
-    }
+    if (showHelpFile(path))
+        redrawAll();
+}
+
+// The file on screen is read again when the shell's commands changed it.
+void commandShell() {
+    if (!runCommandShell())
+        return;
+    if (current().hasChanged())
+        reloadIfChanged(current());
+    else
+        redrawAll();
 }
 
 } // namespace
@@ -283,10 +298,11 @@ void handleCommandKey(int key) {
         showError("The file manager comes in a later version");
         break;
     case keys::AltO:
-        showError("The command shell comes in a later version");
+        commandShell();
         break;
     case keys::ShiftF1:
-        showError("Manual pages come in a later version");
+        if (showBook())
+            redrawAll();
         break;
     default:
         if (isQuitKey(key, QuitScope::view))

@@ -9,6 +9,7 @@
 #include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
+#include "viewer/app/external.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
@@ -412,7 +413,10 @@ void editBuffer(FileBuffer& buffer) {
         showError("Can't edit <stdin>");
         return;
     }
-    showError("The editor comes in a later version");
+    if (editFile(buffer.info->fullName)) {
+        buffer.load();
+        showReloaded(buffer);
+    }
 }
 
 void cycleTopLineFormat(FileBuffer& buffer) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/keys.h"
+#include "viewer/style/style.h"
 #include "viewer/view/topline.h"
 #include "viewer/view/viewkeys.h"
 #include "viewfixture.h"
@@ -407,10 +409,20 @@ TEST_F(Navigation, HexViewShowsTheRawBytesAfterAReload) {
     EXPECT_EQ(rowText(2, 12, 22), "75 6E 6F 0A");
     EXPECT_EQ(rowText(2, 65, 65), "u");
 
+    // The editor of the catch-all style rewrites the file it is given.
+    const char* editing = "Style Any (*) {\n    EDITOR\n    => printf 'eins\\nzwei\\n' >\n}\n";
+    CString error;
+    ASSERT_EQ(parseStyles(editing, static_cast<long long>(std::strlen(editing)), "test.set",
+                          StyleDefaults(), error),
+              1)
+        << static_cast<const char*>(error);
+    handleViewKey(b, keys::AltE);
+    clearStyles();
+    EXPECT_EQ(rowText(2, 12, 26), "65 69 6E 73  0A");
     // Back in text view the lines are whole texts again.
     handleViewKey(b, 'H');
-    EXPECT_EQ(rowText(2, 1, 5), "uno  ");
-    EXPECT_EQ(rowText(3, 1, 5), "dos  ");
+    EXPECT_EQ(rowText(2, 1, 5), "eins ");
+    EXPECT_EQ(rowText(3, 1, 5), "zwei ");
 }
 
 } // namespace
