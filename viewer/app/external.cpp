@@ -51,8 +51,9 @@ int runInForeground(const std::vector<std::string>& argv, const std::string& gre
                     Failure failure, int& error) {
     suspendClock();
     lockScreen();
+    // The program starts on the terminal's normal screen in its own
+    // colours: nothing of the viewer's page is under it.
     conSetCursorShape(2);
-    videoSetColor(15, 0);
     conSuspend();
     unlockScreen();
 
