@@ -1,8 +1,9 @@
 #include "platform/process.h"
 
+#include "platform/system.h"
+
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -18,16 +19,6 @@ int statusOf(int waitStatus) {
     if (WIFSIGNALED(waitStatus))
         return 128 + WTERMSIG(waitStatus);
     return -1;
-}
-
-// 0 when path is an executable regular file, else the reason.
-int executableError(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return EACCES;
-    return access(path.c_str(), X_OK) == 0 ? 0 : EACCES;
 }
 
 // The signal dispositions of the caller while a program runs in the
@@ -129,30 +120,19 @@ std::string sysFindProgram(const std::string& name, int& error) {
     error = ENOENT;
     if (name.empty())
         return "";
-    if (name.find('/') != std::string::npos) {
-        error = executableError(name);
-        return error ? "" : name;
-    }
-    const char* env = std::getenv("PATH");
-    std::string path = env ? env : "/bin:/usr/bin";
-    bool denied = false;
-    size_t start = 0;
-    for (;;) {
-        size_t stop = path.find(':', start);
-        std::string dir = path.substr(start, stop == std::string::npos ? stop : stop - start);
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        int e = executableError(candidate);
-        if (e == 0) {
+    if (name.find('/') == std::string::npos) {
+        std::string found = sysFindOnPath(name);
+        if (!found.empty())
             error = 0;
-            return candidate;
-        }
-        if (e == EACCES)
-            denied = true;
-        if (stop == std::string::npos)
-            break;
-        start = stop + 1;
+        return found;
     }
-    error = denied ? EACCES : ENOENT;
+    if (sysIsExecutableFile(name.c_str())) {
+        error = 0;
+        return name;
+    }
+    struct stat st {};
+    if (stat(name.c_str(), &st) == 0)
+        error = EACCES;
     return "";
 }
 

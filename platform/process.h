@@ -19,11 +19,10 @@
 std::string shellWord(const std::string& text);
 
 // Where the program named `name` is: a name holding a "/" is taken as it
-// stands, any other is looked up in the directories of PATH in order (an
-// empty entry is the current directory, as the shell has it; without PATH,
-// /bin and /usr/bin). Returns the path of the first executable regular file,
-// or "" with error set to ENOENT (nothing of that name) or EACCES (found, but
-// not executable).
+// stands, any other is looked up in the directories of PATH (sysFindOnPath:
+// never the current directory). Returns the path of the executable regular
+// file, or "" with error set to ENOENT (nothing of that name) or EACCES (a
+// name with a "/" that is there but not an executable file).
 std::string sysFindProgram(const std::string& name, int& error);
 
 // Runs the program argv[0] (found by sysFindProgram) with the arguments

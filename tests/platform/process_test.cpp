@@ -85,37 +85,45 @@ TEST(ShellWord, EveryTextComesBackFromTheShellAsOneWordAndRunsNothing) {
     EXPECT_EQ(shellWord(""), "''");
 }
 
-TEST(SysFindProgram, SearchesPathInOrderAndTellsMissingFromNotExecutable) {
+TEST(SysFindProgram, SearchesPathInOrderButNeverTheCurrentDirectory) {
     TempDir dir;
     std::string first = dir.write("first/tool", "#!/bin/sh\n");
+    chmod(first.c_str(), 0644);
     std::string second = dir.write("second/tool", "#!/bin/sh\n");
     chmod(second.c_str(), 0755);
-    dir.write("second/plain", "not a program\n");
+    std::string here = dir.write("here", "#!/bin/sh\n");
+    chmod(here.c_str(), 0755);
     std::filesystem::create_directories(dir.file("second/adir"));
-    Environment path("PATH", (dir.file("first") + ":" + dir.file("second")).c_str());
+    // The empty entry would be the current directory for the shell.
+    Environment path("PATH", (":" + dir.file("first") + ":" + dir.file("second")).c_str());
+    std::filesystem::path original = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
 
     int error = 0;
     // first/tool is not executable: the search goes on to the next one.
     EXPECT_EQ(sysFindProgram("tool", error), second);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(sysFindProgram("plain", error), "");
-    EXPECT_EQ(error, EACCES);
-    EXPECT_EQ(sysFindProgram("adir", error), "");
-    EXPECT_EQ(error, EACCES);
-    EXPECT_EQ(sysFindProgram("missing", error), "");
-    EXPECT_EQ(error, ENOENT);
-    EXPECT_EQ(sysFindProgram("", error), "");
-    EXPECT_EQ(error, ENOENT);
-    // A name with a separator is not looked up.
-    EXPECT_EQ(sysFindProgram(second, error), second);
-    EXPECT_EQ(sysFindProgram(first, error), "");
-    EXPECT_EQ(error, EACCES);
-    EXPECT_EQ(sysFindProgram("second/tool", error), "");
-    EXPECT_EQ(error, ENOENT);
-    {
-        Environment noPath("PATH", nullptr);
-        EXPECT_EQ(sysFindProgram("sh", error).substr(0, 1), "/");
+    struct Missing {
+        const char* name;
+        int error;
+    } missing[] = {
+        {"here", ENOENT},
+        {"adir", ENOENT},
+        {"nothing", ENOENT},
+        {"", ENOENT},
+        // A name with a separator is not looked up.
+        {"second/tool", 0},
+        {"first/tool", EACCES},
+        {"second/adir", EACCES},
+        {"third/tool", ENOENT},
+    };
+    for (const Missing& m : missing) {
+        SCOPED_TRACE(m.name);
+        std::string found = sysFindProgram(m.name, error);
+        EXPECT_EQ(found, m.error ? "" : m.name);
+        EXPECT_EQ(error, m.error);
     }
+    std::filesystem::current_path(original);
 }
 
 TEST(SysRunForeground, GivesTheExitStatusOrTheSignalOrTheReasonItDidNotStart) {

@@ -141,8 +141,8 @@ int runCommandShell() {
 }
 
 int showBook() {
-    SysPathStatus book;
-    if (!sysStat(bookFileName, book) || !book.isRegular) {
+    SysFileStatus book;
+    if (!sysStat(bookFileName, book) || !book.regular) {
         showError(sformat("manual page %s not found", static_cast<const char*>(bookFileName)));
         return 0;
     }

@@ -414,7 +414,7 @@ void editBuffer(FileBuffer& buffer) {
         return;
     }
     if (editFile(buffer.info->fullName)) {
-        buffer.load();
+        loadBuffer(buffer);
         showReloaded(buffer);
     }
 }
