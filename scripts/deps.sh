@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Runs apt-get as root, or through sudo; does nothing when all are present.
 set -e
-packages="g++ make cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libvterm-dev gzip bzip2 xz-utils man-db"
+packages="g++ make cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libvterm-dev gzip bzip2 xz-utils man-db less"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
