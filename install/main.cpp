@@ -1,0 +1,5 @@
+#include "install/installer.h"
+
+int main(int argc, char** argv) {
+    return runInstaller(argc, argv);
+}
