@@ -4,8 +4,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FILE ?= README.md
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test clean format
+.PHONY: all deps configure build run test clean format install uninstall
 
 all: build
 
@@ -24,6 +26,21 @@ run: build
 
 test: build
 	@JOBS=$(JOBS) scripts/test.sh $(BUILD) $(ASAN_BUILD)
+
+# The usual layout below PREFIX (bin, lib, include/brelib10, share); DESTDIR
+# stages it elsewhere. uninstall removes every file that an install of this
+# build writes there (found by installing it once more into a scratch folder).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@scratch=$$(mktemp -d) && \
+	  DESTDIR="$$scratch" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+	  (cd "$$scratch" && find . ! -type d) | while IFS= read -r f; do \
+	    rm -f "$(DESTDIR)$${f#.}"; echo "-- Removed: $(DESTDIR)$${f#.}"; done; \
+	  rm -rf "$$scratch"
+	@for d in include/brelib10 share/vis share/doc/vis lib/pkgconfig; do \
+	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
 
 format:
 	@find lib console platform ui viewer filemanager install tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

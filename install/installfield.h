@@ -39,9 +39,9 @@ private:
     int x;
     int y;
     int width;
-    int position;        // cursor position in the text, 0 to its length
-    int firstShown = 0;  // index of the first character in the field
-    std::string& target; // start value and, on Enter, the answer
-    std::string buffer;  // the text being edited
+    int position;                     // cursor position in the text, 0 to its length
+    int firstShown = 0;               // index of the first character in the field
+    std::string& target;              // start value and, on Enter, the answer
+    std::string buffer;               // the text being edited
     std::vector<unsigned char> saved; // cells under the field and its frame
 };

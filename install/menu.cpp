@@ -11,7 +11,7 @@
 namespace {
 constexpr int black = 0, lightGrey = 7, white = 15;
 constexpr int itemCount = 4;
-constexpr int lineWidth = 67;  // inside the menu box
+constexpr int lineWidth = 67;   // inside the menu box
 constexpr int valueColumn = 31; // where "[ " starts in an item's line (0-based)
 constexpr int valueRoom = lineWidth - valueColumn - 4;
 constexpr int fieldWidth = 64;

@@ -105,11 +105,39 @@ CString programFileName(const CString& exePath, const char* extension) {
     return nativePathName(stem + extension);
 }
 
+namespace {
+
+// A data file beside the executable, or else where an installation below
+// a prefix keeps it (bin/vis reads share/vis/vis.set; the manual page is in
+// share/man/man1), so that a copy in its own folder and an installed one
+// both find theirs. The name beside the executable when neither exists.
+CString dataFileName(const CString& exePath, const char* extension) {
+    CString beside = programFileName(exePath, extension);
+    SysPathStatus status;
+    if (sysStat(beside, status))
+        return beside;
+    std::string path(static_cast<const char*>(beside));
+    size_t slash = path.rfind('/');
+    size_t up =
+        slash == std::string::npos || slash == 0 ? std::string::npos : path.rfind('/', slash - 1);
+    if (up == std::string::npos)
+        return beside;
+    std::string prefix = path.substr(0, up), name = path.substr(slash + 1);
+    for (const char* folder : {"/share/vis/", "/share/man/man1/"}) {
+        std::string installed = prefix + folder + name;
+        if (sysStat(installed.c_str(), status))
+            return installed.c_str();
+    }
+    return beside;
+}
+
+} // namespace
+
 void deriveFileNames(const CString& exePath) {
-    helpFileName = programFileName(exePath, ".hlp");
-    manualFileName = programFileName(exePath, ".man");
-    bookFileName = programFileName(exePath, ".1");
-    styleFileName = programFileName(exePath, ".set");
+    helpFileName = dataFileName(exePath, ".hlp");
+    manualFileName = dataFileName(exePath, ".man");
+    bookFileName = dataFileName(exePath, ".1");
+    styleFileName = dataFileName(exePath, ".set");
     configFileName = programFileName(exePath, ".ini");
 }
 

@@ -36,7 +36,11 @@ extern int ignoreStdin;
 // Names are case-sensitive and kept as they are.
 CString programFileName(const CString& exePath, const char* extension);
 
-// Sets the five file names from the executable's path.
+// Sets the five file names from the executable's path. The style, help,
+// manual and book files are those beside the executable; one that is not
+// there is looked up in the installed data directory, PREFIX/share/vis for
+// an executable in PREFIX/bin (the manual page in PREFIX/share/man/man1).
+// The configuration file is always the one beside the executable.
 void deriveFileNames(const CString& exePath);
 
 // Parses the options of argv (the parser's error reporting on, starting at

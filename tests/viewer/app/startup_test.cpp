@@ -2,9 +2,13 @@
 // executable's path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "viewer/app/startup.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,30 @@ TEST(DeriveFileNames, NamesTheFiveDataFiles) {
     EXPECT_EQ(std::string(bookFileName), "/opt/bre/vis.1");
     EXPECT_EQ(std::string(styleFileName), "/opt/bre/vis.set");
     EXPECT_EQ(std::string(configFileName), "/opt/bre/vis.ini");
+}
+
+TEST(DeriveFileNames, FindsTheDataFilesOfAnInstallationBelowAPrefix) {
+    namespace fs = std::filesystem;
+    fs::path prefix = fs::temp_directory_path() / ("vis-prefix-" + std::to_string(::getpid()));
+    fs::remove_all(prefix);
+    auto touch = [](const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+    };
+    touch(prefix / "share/vis/vis.set");
+    touch(prefix / "share/vis/vis.hlp");
+    touch(prefix / "share/man/man1/vis.1");
+    touch(prefix / "bin/vis.hlp"); // beside the executable: this one wins
+    std::string exe = (prefix / "bin/vis").string();
+    deriveFileNames(exe.c_str());
+    EXPECT_EQ(std::string(styleFileName), (prefix / "share/vis/vis.set").string());
+    EXPECT_EQ(std::string(helpFileName), (prefix / "bin/vis.hlp").string());
+    EXPECT_EQ(std::string(bookFileName), (prefix / "share/man/man1/vis.1").string());
+    // Found nowhere: the name beside the executable, for the messages.
+    EXPECT_EQ(std::string(manualFileName), (prefix / "bin/vis.man").string());
+    // The settings stay beside the executable.
+    EXPECT_EQ(std::string(configFileName), (prefix / "bin/vis.ini").string());
+    fs::remove_all(prefix);
 }
 
 } // namespace
