@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "install/copying.h"
-#include "install/menu.h"
+#include "install/installmenu.h"
 #include "install/screens.h"
 #include "install/sys/installsys.h"
 #include "install/textscreen.h"

@@ -134,7 +134,9 @@ void drawBottomBox(int top, int bottom, const char* title, int before, int after
     writeRepeated(box::bottomLeft, 1);
     writeRepeated(box::horizontal, inner);
     writeRepeated(box::bottomRight, 1);
-    // One blank column inside either border: the descriptions' runs of
-    // blanks put their line breaks at 76 columns.
-    setTextWindow(3, top + 1, screenSize.cols - 2, bottom - 1);
+    // 76 columns, one blank inside either border on 80: the descriptions'
+    // runs of blanks put their line breaks there, so a wider screen keeps
+    // the window that wide, in the middle.
+    int left = 3 + (extra > 0 ? extra / 2 : 0);
+    setTextWindow(left, top + 1, left + 75, bottom - 1);
 }

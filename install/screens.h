@@ -43,7 +43,7 @@ int welcomeScreen();
 
 // Draws a single-line box over the full width on the rows top..bottom in
 // light grey on blue, with title in its top border (before and after are
-// the lines on either side of it on an 80-column screen), and makes the
-// rows inside it, from column 3 to the last column but two, the text
-// window.
+// the lines on either side of it on an 80-column screen), and makes 76
+// columns of the rows inside it the text window (columns 3 to 78 on 80
+// columns, centred on a wider screen).
 void drawBottomBox(int top, int bottom, const char* title, int before, int after);

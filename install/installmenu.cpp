@@ -1,4 +1,4 @@
-#include "install/menu.h"
+#include "install/installmenu.h"
 
 #include "console/keys.h"
 #include "install/installer.h"
