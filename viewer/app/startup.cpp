@@ -113,7 +113,7 @@ namespace {
 // both find theirs. The name beside the executable when neither exists.
 CString dataFileName(const CString& exePath, const char* extension) {
     CString beside = programFileName(exePath, extension);
-    SysPathStatus status;
+    SysFileStatus status;
     if (sysStat(beside, status))
         return beside;
     std::string path(static_cast<const char*>(beside));
