@@ -13,14 +13,6 @@
 
 namespace {
 
-int statusOf(int waitStatus) {
-    if (WIFEXITED(waitStatus))
-        return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus))
-        return 128 + WTERMSIG(waitStatus);
-    return -1;
-}
-
 // The signal dispositions of the caller while a program runs in the
 // foreground, and what they were before.
 class ForegroundSignals {
@@ -85,7 +77,7 @@ int waitForChild(pid_t pid) {
             continue;
         }
         if (r == pid)
-            return statusOf(st);
+            return sysExitStatus(st);
         if (r < 0 && errno != EINTR)
             return -1;
     }

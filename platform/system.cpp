@@ -17,20 +17,12 @@
 
 namespace {
 
-int statusOf(int waitStatus) {
-    if (WIFEXITED(waitStatus))
-        return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus))
-        return 128 + WTERMSIG(waitStatus);
-    return -1;
-}
-
 int waitFor(pid_t pid) {
     int st = 0;
     for (;;) {
         pid_t r = waitpid(pid, &st, 0);
         if (r == pid)
-            return statusOf(st);
+            return sysExitStatus(st);
         if (r < 0 && errno != EINTR)
             return -1;
     }
@@ -133,6 +125,14 @@ int sysWriteFile(const char* path, const void* bytes, std::size_t size) {
     bool written = std::fwrite(bytes, 1, size, file) == size;
     bool closed = std::fclose(file) == 0;
     return written && closed ? 1 : 0;
+}
+
+int sysExitStatus(int waitStatus) {
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
+    return -1;
 }
 
 int sysRunCommand(const char* commandLine) {

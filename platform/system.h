@@ -61,6 +61,9 @@ int sysWriteFile(const char* path, const void* bytes, std::size_t size);
 // signal ended it, or -1 when it could not be started. The command line is
 // taken as it stands: callers quote what must stay one word.
 int sysRunCommand(const char* commandLine);
+// A wait status as the runners here return it: the exit status (0..255),
+// 128 + the signal number when a signal ended the process, -1 otherwise.
+int sysExitStatus(int waitStatus);
 
 // Starts a command line through /bin/sh -c with its standard output coming
 // into the returned stream (read it in binary); its standard input and

@@ -5,6 +5,8 @@
 #include "platform/system.h"
 #include "pty_terminal.h"
 
+#include "scopedenv.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -30,27 +32,6 @@ std::string shellOutput(const std::string& commandLine) {
     sysClosePipe(p);
     return std::string(out.begin(), out.end());
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-struct Environment {
-    Environment(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name))
-            saved = old, had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::string saved;
-    bool had = false;
-};
 
 TEST(ShellWord, EveryTextComesBackFromTheShellAsOneWordAndRunsNothing) {
     TempDir dir;

@@ -11,6 +11,8 @@
 #include "viewer/app/startup.h"
 #include "viewer/style/style.h"
 
+#include "scopedenv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,27 +24,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-struct Environment {
-    Environment(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name))
-            saved = old, had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::string saved;
-    bool had = false;
-};
 
 class External : public ::testing::Test {
 protected:
