@@ -202,20 +202,6 @@ TEST(SettingsFile, OptionOverridesTheStoredValueForTheRunAndCtrlSStoresIt) {
     EXPECT_EQ(settingAt(saved, 32), 8);
 }
 
-TEST(SettingsFile, CtrlSShowsNothingWhenTheFileCannotBeWritten) {
-    ViewerCopy vis;
-    // A directory in the file's place cannot be opened for writing, not even
-    // by root.
-    std::filesystem::create_directory(vis.config());
-    std::string file = vis.write("a.txt", "text\n");
-    PtyTerminal term;
-    startViewer(term, {vis.exe(), file});
-    term.sendKeys("Ctrl-S O");
-    EXPECT_TRUE(term.waitForText("Sound is on")) << term.screenDump();
-    EXPECT_EQ(term.output().find("Configurati"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(vis.config()));
-}
-
 } // namespace
 
 namespace {

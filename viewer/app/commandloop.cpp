@@ -1,6 +1,7 @@
 #include "viewer/app/commandloop.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "console/keys.h"
@@ -164,10 +165,12 @@ void commandShell() {
 } // namespace
 
 void saveConfiguration() {
-    // Nothing is shown when the file cannot be written; a short write (a
-    // full disk) is not reported as saved either.
-    if (saveSettings(configFileName, settings))
+    // A short write (a full disk) is not reported as saved either.
+    int error = 0;
+    if (saveSettings(configFileName, settings, &error))
         showMessage("Configuration information saved");
+    else
+        showError(configFileName + ": " + std::strerror(error));
 }
 
 void handleCommandKey(int key) {

@@ -1,9 +1,12 @@
 #include "viewer/app/settings.h"
 
+#include "platform/replacefile.h"
 #include "platform/system.h"
 #include "ui/uicolours.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
 Settings settings;
@@ -81,10 +84,55 @@ int loadSettings(const char* fileName, Settings& into) {
     return 1;
 }
 
-int saveSettings(const char* fileName, const Settings& from) {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+CString settingsFileLocation(const CString& besideProgram) {
+    SysLinkStatus there;
+    std::string beside = static_cast<const char*>(besideProgram);
+    if (sysLinkStatus(beside.c_str(), there) || sysDirectoryWritable(folderOf(beside).c_str()))
+        return besideProgram;
+    // The user's configuration folder, as the XDG base directories have it:
+    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+    std::string home;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') {
+        home = config;
+    } else {
+        const char* user = std::getenv("HOME");
+        if (!user || user[0] != '/')
+            return besideProgram; // nowhere better: the save will say why it fails
+        home = std::string(user) + "/.config";
+    }
+    return CString((home + "/vis/vis.ini").c_str());
+}
+
+int saveSettings(const char* fileName, const Settings& from, int* error) {
     unsigned char bytes[settingsFileSize];
     encodeSettings(from, bytes);
-    return sysWriteFile(fileName, bytes, sizeof bytes);
+    std::string path = fileName ? fileName : "";
+    // A link to a settings record (a user's dotfiles) is followed: the record
+    // is replaced where it lives and the link stays. A link to anything else
+    // is never written through (it might name any file of the user's); it
+    // is replaced by the record itself.
+    SysLinkStatus link;
+    if (sysLinkStatus(path.c_str(), link) && link.isLink && link.targetRegular &&
+        link.targetSize == settingsFileSize && !link.target.empty())
+        path = link.target;
+    int failed = path.empty() ? ENOENT : sysMakeDirectories(folderOf(path).c_str());
+    if (!failed)
+        failed = sysReplaceFile(path.c_str(), bytes, sizeof bytes);
+    if (error)
+        *error = failed;
+    return failed ? 0 : 1;
 }
 
 void bindUiColoursToSettings() {

@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "cstring.h"
+
 struct Settings {
     int32_t sound = 0;                   // errors beep
     int32_t regexpSearch = 0;            // searches use regular expressions
@@ -71,9 +73,22 @@ extern int globalWordBreak;   // 1: lines are broken at blanks to fit the screen
 // tab width 1..20, top-line layout 0..2) leaves that field as it was. So
 // `into.tabWidth` is never 0 afterwards when it was not before.
 int loadSettings(const char* fileName, Settings& into);
-// Writes the 104 bytes of `from` to the file (created or truncated). Returns
-// 1 when every byte was written and the file closed, 0 otherwise.
-int saveSettings(const char* fileName, const Settings& from);
+// Writes the 104 bytes of `from` to the file: to a temporary file in its
+// folder that is then renamed over it, so that a failed save leaves the old
+// file whole; the folder (and its parents) is made when it is missing. A
+// symbolic link in the file's place is followed only to a settings file (a
+// regular file of 104 bytes), which is then replaced where it lives; any
+// other link is replaced by the new file, its target left alone. Returns 1
+// when the file was written, 0 otherwise with the system's error number in
+// *error (when error is not null).
+int saveSettings(const char* fileName, const Settings& from, int* error = nullptr);
+
+// Where the configuration file lives: besideProgram (the executable's name
+// with ".ini") when that file is there or its folder is writable; otherwise
+// $XDG_CONFIG_HOME/vis/vis.ini when XDG_CONFIG_HOME is an absolute path, else
+// $HOME/.config/vis/vis.ini. besideProgram itself when none of these can be
+// formed (no HOME).
+CString settingsFileLocation(const CString& besideProgram);
 
 // The record's 104-byte encoding and back; decodeSettings applies the rules
 // of loadSettings to `size` bytes (size may be anything from 0 up).

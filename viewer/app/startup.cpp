@@ -138,7 +138,7 @@ void deriveFileNames(const CString& exePath) {
     manualFileName = dataFileName(exePath, ".man");
     bookFileName = dataFileName(exePath, ".1");
     styleFileName = dataFileName(exePath, ".set");
-    configFileName = programFileName(exePath, ".ini");
+    configFileName = settingsFileLocation(programFileName(exePath, ".ini"));
 }
 
 namespace {
@@ -162,6 +162,30 @@ void usage() {
     printOptions(optionTable);
     std::fprintf(stderr, "\n");
     std::exit(1);
+}
+
+int answerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", static_cast<const char*>(bannerText()));
+            return 1;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            // The usage screen of "-?", on standard output: asked for, it is
+            // the program's output (vis --help | less), not a complaint.
+            std::printf("%s\n", static_cast<const char*>(bannerText()));
+            std::printf("usage is: vis {options} {path/filespec}\n");
+            std::printf("options are:\n");
+            // The library's list shows the first switch character.
+            const char* switches = std::getenv("SWITCHCHAR");
+            char first = switches && *switches ? switches[0] : '-';
+            for (const option* row = optionTable; row->name; ++row)
+                std::printf(" %c%-30s%s\n", first, row->usage, row->description);
+            std::printf("\n");
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int parseOptions(int argc, char** argv, int& firstArgument) {
@@ -231,6 +255,11 @@ int parseOptions(int argc, char** argv, int& firstArgument) {
 }
 
 int runViewer(int argc, char** argv) {
+    // Answered before anything else, so that they work without a terminal.
+    if (answerInformationOption(argc, argv)) {
+        std::fflush(stdout);
+        return std::ferror(stdout) ? 1 : 0;
+    }
     ConsoleInfo measured;
     if (!conMeasure(measured)) {
         conPrintf("%s: no terminal to show the files on\r\n", programName);

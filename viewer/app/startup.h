@@ -55,5 +55,11 @@ int parseOptions(int argc, char** argv, int& firstArgument);
 // and ends the program with status 1.
 [[noreturn]] void usage();
 
+// "--help" (the usage screen on standard output) and "--version" (the
+// banner line), as every Linux program answers them: the first of them among
+// the words before "--" is answered and 1 returned (the program then ends
+// with status 0); 0 when neither is there.
+int answerInformationOption(int argc, char** argv);
+
 // Start-up, the command loop and shutdown; returns the exit status.
 int runViewer(int argc, char** argv);

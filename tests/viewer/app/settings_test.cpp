@@ -1,8 +1,13 @@
 #include "viewer/app/settings.h"
 
+#include "platform/replacefile.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -124,7 +129,13 @@ TEST(Settings, MissingFileLeavesDefaultsAndUnwritableFileFails) {
     Settings s;
     EXPECT_EQ(loadSettings("/nonexistent-dir/vis.ini", s), 0);
     EXPECT_EQ(fields(s), fields(Settings()));
-    EXPECT_EQ(saveSettings("/nonexistent-dir/vis.ini", s), 0);
+    // A plain file where the folder should be: no one can make the folder.
+    std::string file = tempPath("vis_settings_not_a_folder");
+    writeBytes(file, {1, 2, 3});
+    int error = 0;
+    EXPECT_EQ(saveSettings((file + "/vis/vis.ini").c_str(), s, &error), 0);
+    EXPECT_EQ(error, ENOTDIR);
+    std::remove(file.c_str());
 }
 
 TEST(Settings, FileOfAnotherSizeSuppliesOnlyItsWholeFields) {
@@ -174,3 +185,166 @@ TEST(Settings, OutOfRangeValuesKeepTheDefault) {
         EXPECT_GE(s.tabWidth, 1);
     }
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder of the test's own, removed with what it holds.
+struct Folder {
+    Folder() : path(tempPath("vis_settings_folder")) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(path))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    std::string path;
+};
+
+// Sets an environment variable for one test and puts the old value back.
+struct EnvironmentVariable {
+    EnvironmentVariable(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name))
+            saved = old, had = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentVariable() {
+        if (had)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    const char* name;
+    std::string saved;
+    bool had = false;
+};
+
+TEST(SettingsFileLocation, BesideTheProgramWhenThereOrWritableElseTheUsersFolder) {
+    Folder folder;
+    EnvironmentVariable xdg("XDG_CONFIG_HOME", "/home/u/cfg");
+    EnvironmentVariable home("HOME", "/home/u");
+    std::string beside = folder.file("vis.ini");
+    // A writable folder, with or without the file.
+    EXPECT_EQ(std::string(settingsFileLocation(beside.c_str())), beside);
+    // A folder that does not exist (as good as read-only): the user's.
+    std::string gone = folder.file("gone/vis.ini");
+    EXPECT_EQ(std::string(settingsFileLocation(gone.c_str())), "/home/u/cfg/vis/vis.ini");
+    {
+        EnvironmentVariable relative("XDG_CONFIG_HOME", "relative/cfg");
+        EXPECT_EQ(std::string(settingsFileLocation(gone.c_str())), "/home/u/.config/vis/vis.ini");
+        EnvironmentVariable noHome("HOME", nullptr);
+        EXPECT_EQ(std::string(settingsFileLocation(gone.c_str())), gone);
+    }
+    if (geteuid() != 0) {
+        // A read-only folder: the file there is still used; without it, the
+        // user's folder. (Root writes in any folder.)
+        writeBytes(beside, std::vector<unsigned char>(104, 0));
+        fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(std::string(settingsFileLocation(beside.c_str())), beside);
+        std::string other = folder.file("other.ini");
+        EXPECT_EQ(std::string(settingsFileLocation(other.c_str())), "/home/u/cfg/vis/vis.ini");
+    }
+}
+
+TEST(SaveSettings, MakesTheMissingFoldersOfTheUsersConfiguration) {
+    Folder folder;
+    std::string path = folder.file("config/vis/vis.ini");
+    ASSERT_EQ(saveSettings(path.c_str(), changedSettings()), 1);
+    EXPECT_EQ(readBytes(path).size(), 104u);
+    Settings loaded;
+    ASSERT_EQ(loadSettings(path.c_str(), loaded), 1);
+    EXPECT_EQ(fields(loaded), fields(changedSettings()));
+}
+
+TEST(SaveSettings, AFailedStepLeavesTheOldFileWholeAndNoTemporaryFile) {
+    const SysReplaceStep steps[] = {SysReplaceStep::createTemporary, SysReplaceStep::write,
+                                    SysReplaceStep::sync, SysReplaceStep::rename};
+    for (SysReplaceStep step : steps) {
+        SCOPED_TRACE(static_cast<int>(step));
+        Folder folder;
+        std::string path = folder.file("vis.ini");
+        std::vector<unsigned char> old(104, 0);
+        putLE(old, 8, 9);
+        writeBytes(path, old);
+        sysInjectReplaceFailure(step, ENOSPC);
+        int error = 0;
+        EXPECT_EQ(saveSettings(path.c_str(), changedSettings(), &error), 0);
+        sysClearReplaceFailures();
+        EXPECT_EQ(error, ENOSPC);
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"vis.ini"});
+    }
+    // A folder that cannot be made.
+    Folder folder;
+    sysInjectReplaceFailure(SysReplaceStep::makeDirectory, EACCES);
+    int error = 0;
+    EXPECT_EQ(saveSettings(folder.file("new/vis.ini").c_str(), Settings(), &error), 0);
+    sysClearReplaceFailures();
+    EXPECT_EQ(error, EACCES);
+}
+
+TEST(SaveSettings, KeepsThePermissionsOfTheFileItReplaces) {
+    Folder folder;
+    std::string path = folder.file("vis.ini");
+    writeBytes(path, std::vector<unsigned char>(104, 0));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(saveSettings(path.c_str(), changedSettings()), 1);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SaveSettings, FollowsALinkOnlyToASettingsFile) {
+    struct Case {
+        const char* name;
+        std::string target; // contents of the link's target; empty: no target
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a settings record", std::string(104, '\0'), true},
+        {"a text of the user's", "precious text\n", false},
+        {"a file of 105 bytes", std::string(105, 'x'), false},
+        {"a dangling link", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        std::string target = folder.file("target");
+        if (!c.target.empty())
+            writeBytes(target, std::vector<unsigned char>(c.target.begin(), c.target.end()));
+        std::string link = folder.file("vis.ini");
+        fs::create_symlink(target, link);
+        ASSERT_EQ(saveSettings(link.c_str(), changedSettings()), 1);
+        unsigned char expected[settingsFileSize];
+        encodeSettings(changedSettings(), expected);
+        std::vector<unsigned char> record(expected, expected + settingsFileSize);
+        if (c.followed) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(readBytes(target), record);
+        } else {
+            // The link is replaced by the record; its target is untouched.
+            EXPECT_FALSE(fs::is_symlink(link));
+            EXPECT_EQ(readBytes(link), record);
+            EXPECT_EQ(fs::exists(target), !c.target.empty());
+            if (!c.target.empty()) {
+                EXPECT_EQ(readBytes(target),
+                          std::vector<unsigned char>(c.target.begin(), c.target.end()));
+            }
+        }
+    }
+}
+
+} // namespace

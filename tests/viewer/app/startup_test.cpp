@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "viewer/app/settings.h"
 #include "viewer/app/startup.h"
 
 #include <unistd.h>
@@ -33,12 +34,19 @@ TEST(ProgramFileName, ReplacesTheExtensionOfTheLastComponentOnly) {
 }
 
 TEST(DeriveFileNames, NamesTheFiveDataFiles) {
+    // A folder that exists and can be written keeps the settings beside the
+    // program too.
+    std::string folder = std::filesystem::temp_directory_path().string();
+    deriveFileNames((folder + "/vis").c_str());
+    EXPECT_EQ(std::string(configFileName), folder + "/vis.ini");
+
     deriveFileNames("/opt/bre/vis");
     EXPECT_EQ(std::string(helpFileName), "/opt/bre/vis.hlp");
     EXPECT_EQ(std::string(manualFileName), "/opt/bre/vis.man");
     EXPECT_EQ(std::string(bookFileName), "/opt/bre/vis.1");
     EXPECT_EQ(std::string(styleFileName), "/opt/bre/vis.set");
-    EXPECT_EQ(std::string(configFileName), "/opt/bre/vis.ini");
+    // No such folder to write in: the user's configuration folder.
+    EXPECT_EQ(std::string(configFileName), std::string(settingsFileLocation("/opt/bre/vis.ini")));
 }
 
 TEST(DeriveFileNames, FindsTheDataFilesOfAnInstallationBelowAPrefix) {
