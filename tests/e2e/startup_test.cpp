@@ -137,6 +137,38 @@ TEST(Startup, UsageScreenListsTheOptionsAndEndsWithStatus1) {
     }
 }
 
+// --help and --version answer on standard output with status 0, as every
+// Linux program does, also among other words and with no terminal at all.
+TEST(Startup, HelpAndVersionAnswerOnStandardOutputWithStatus0) {
+    struct Case {
+        const char* words;
+        std::vector<const char*> says;
+    };
+    const Case cases[] = {
+        {"--help",
+         {"Vistrel/2 for Linux, v2.11", "usage is: vis {options} {path/filespec}",
+          "options are:", "-search regexp|plain", "-highbit on|off"}},
+        {"-highbit:on --version a.txt", {"Vistrel/2 for Linux, v2.11, "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        // Standard error goes nowhere and the terminal is out of reach: what
+        // shows came through standard output.
+        // The shell then waits for a key, so that the output is read whole
+        // before the terminal closes.
+        std::string command = std::string("'") + VIS_BIN + "' " + c.words +
+                              " 2>/dev/null </dev/null; echo \"status $?\"; read answer";
+        PtyTerminal term;
+        ASSERT_TRUE(term.start({"/bin/sh", "-c", command}));
+        ASSERT_TRUE(term.waitForText("status ")) << term.screenDump();
+        EXPECT_TRUE(term.waitForText("status 0")) << term.screenDump();
+        for (const char* text : c.says)
+            EXPECT_NE(term.screenText().find(text), std::string::npos) << text << "\n"
+                                                                       << term.screenDump();
+        EXPECT_EQ(term.output().find(altScreenOn), std::string::npos);
+    }
+}
+
 TEST(Startup, NothingToLoadEndsWithStatus1) {
     // The viewer that ignores its piped input may end before the harness has
     // written it all: the write must fail quietly, not kill the test.
