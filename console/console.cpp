@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/keys.h"
 #include "console/terminal.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@ struct Console {
     int lastKey = 0;
     // conPrintf wrote the last column; the next character starts a new row.
     bool pendingWrap = false;
+    // Memory backend: the size conResizeMemory asked for, taken at the next
+    // conReadKey (0: none pending).
+    int pendingRows = 0;
+    int pendingCols = 0;
 
     bool inside(int x, int y) const { return x >= 1 && y >= 1 && x <= cols && y <= rows; }
     unsigned char* cell(int x, int y) { return &cells[2 * (size_t(y - 1) * cols + (x - 1))]; }
@@ -46,6 +51,30 @@ struct Console {
         cursorShape = 2;
         pushedKeys.clear();
         lastKey = 0;
+        pendingWrap = false;
+        pendingRows = pendingCols = 0;
+    }
+    // Gives the cells a new size: what fits of the old ones stays where it
+    // was, the rest is blank in attribute 7; the cursor moves inside.
+    void reshape(int r, int c) {
+        if (r == rows && c == cols)
+            return;
+        std::vector<unsigned char> old;
+        old.swap(cells);
+        int oldRows = rows, oldCols = cols;
+        rows = r;
+        cols = c;
+        cells.assign(2 * size_t(r) * size_t(c), 0);
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 7;
+        }
+        int keepRows = std::min(r, oldRows), keepCols = std::min(c, oldCols);
+        for (int y = 0; y < keepRows; ++y)
+            std::memcpy(&cells[2 * size_t(y) * c], &old[2 * size_t(y) * oldCols],
+                        2 * size_t(keepCols));
+        cursorX = std::min(cursorX, cols);
+        cursorY = std::min(cursorY, rows);
         pendingWrap = false;
     }
     CellScreen view() {
@@ -207,7 +236,7 @@ void conFlush() {
 
 int conWaitKey(int timeoutMs) {
     if (con.backend == Backend::memory)
-        return con.pushedKeys.empty() ? 0 : 1;
+        return con.pushedKeys.empty() && con.pendingRows == 0 ? 0 : 1;
     if (con.backend == Backend::terminal)
         return terminalWaitKey(timeoutMs);
     return 0;
@@ -216,15 +245,34 @@ int conWaitKey(int timeoutMs) {
 int conReadKey() {
     int key = 0;
     if (con.backend == Backend::memory) {
-        if (!con.pushedKeys.empty()) {
+        if (con.pendingRows > 0) {
+            con.reshape(con.pendingRows, con.pendingCols);
+            con.pendingRows = con.pendingCols = 0;
+            key = keys::Resize;
+        } else if (!con.pushedKeys.empty()) {
             key = con.pushedKeys.front();
             con.pushedKeys.pop_front();
         }
     } else if (con.backend == Backend::terminal) {
-        key = terminalReadKey();
+        int rows = 0, cols = 0;
+        if (terminalTakeSize(rows, cols) && rows > 0 && cols > 0) {
+            con.reshape(rows, cols);
+            key = keys::Resize;
+        } else {
+            key = terminalReadKey();
+        }
     }
-    con.lastKey = key;
+    // A resize is no key: the Shift and Ctrl state stays that of the last one.
+    if (key != keys::Resize)
+        con.lastKey = key;
     return key;
+}
+
+void conResizeMemory(int rows, int cols) {
+    if (con.backend != Backend::memory || rows < 1 || cols < 1)
+        return;
+    con.pendingRows = rows;
+    con.pendingCols = cols;
 }
 
 void conPushKey(int key) {

@@ -83,9 +83,19 @@ void conFlush();
 // returns 1 when a key can be read; it takes no lock and touches no ncurses
 // state. conReadKey returns the next key, waiting when none is there; on the
 // memory backend it returns the pushed keys in order and 0 when none is left.
+//
+// A change of the terminal's size counts as input: conWaitKey returns 1, and
+// conReadKey, before any key typed after it, gives the cells the new size
+// (what fits of the old ones is kept, the rest blank in attribute 7, the
+// cursor moved inside) and returns keys::Resize. conQueryInfo then reports
+// the new size. Until then the cells keep the old size and are shown clipped
+// to the terminal.
 int conWaitKey(int timeoutMs);
 int conReadKey();
 void conPushKey(int key);
+// Memory backend: the screen changes to the given size, as a terminal resize
+// does (the next conReadKey returns keys::Resize).
+void conResizeMemory(int rows, int cols);
 // Puts a key that was read back in front of the keys still to come, so that
 // the next conReadKey returns it again.
 void conUnreadKey(int key);

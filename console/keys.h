@@ -32,6 +32,11 @@ constexpr int AltQ = ext(0x10), AltW = ext(0x11), AltE = ext(0x12), AltR = ext(0
               AltX = ext(0x2D), AltC = ext(0x2E), AltV = ext(0x2F), AltB = ext(0x30),
               AltN = ext(0x31), AltM = ext(0x32);
 
+// Not a key: the terminal has changed its size. conReadKey returns it once
+// the console's cells have taken the new size; the caller draws its whole
+// screen again.
+constexpr int Resize = ext(0xFF);
+
 constexpr int ctrl(char letter) {
     return letter & 0x1F;
 } // ctrl('S') == 19

@@ -55,6 +55,13 @@ std::atomic<int> queuedKeys{0};
 // the terminal does not see.
 std::atomic<bool> moreBuffered{false};
 volatile sig_atomic_t resized = 0;
+// The resize signal's handler writes a byte here, so that a wait for keys
+// wakes up whichever thread the signal was delivered to.
+int resizePipe[2] = {-1, -1};
+// A resize that the console has not taken yet: set by the signal and by a
+// size found changed (after an external program), cleared only when the
+// main thread takes the size (terminalTakeSize).
+std::atomic<bool> resizeNotice{false};
 volatile sig_atomic_t restoreOnSignal = 0;
 volatile sig_atomic_t signalFd = -1;
 // The bytes that take the terminal out of the viewer's modes (leave the
@@ -89,7 +96,20 @@ void onFatalSignal(int sig) {
 }
 
 void onResize(int) {
+    int saved = errno;
     resized = 1;
+    resizeNotice = true;
+    if (resizePipe[1] >= 0) {
+        ssize_t ignored = write(resizePipe[1], "r", 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+void drainResizePipe() {
+    char bytes[64];
+    while (resizePipe[0] >= 0 && read(resizePipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 void installHandlers() {
@@ -108,6 +128,8 @@ void installHandlers() {
         sa.sa_flags = SA_RESETHAND;
         sigaction(fatalSignals[i], &sa, nullptr);
     }
+    if (resizePipe[0] < 0 && pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        resizePipe[0] = resizePipe[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = onResize;
     sigemptyset(&sa.sa_mask);
@@ -250,6 +272,7 @@ void applyResize() {
         resizeterm(rows, cols);
         drv.rows = rows;
         drv.cols = cols;
+        resizeNotice = true;
     }
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -430,6 +453,7 @@ bool terminalOpen(int& rows, int& cols) {
     queuedKeys = 0;
     drv.rows = LINES;
     drv.cols = COLS;
+    resizeNotice = false;
     resetShown();
     prepareSignalRestore();
     restoreOnSignal = 1;
@@ -524,16 +548,36 @@ void terminalSetCursorShape(int shape) {
 }
 
 int terminalWaitKey(int timeoutMs) {
-    if (queuedKeys > 0 || moreBuffered)
+    if (queuedKeys > 0 || moreBuffered || resizeNotice)
         return 1;
     int fd = signalFd;
     if (fd < 0)
         return 0;
-    struct pollfd p {};
-    p.fd = fd;
-    p.events = POLLIN;
-    int n = poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
-    return n > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) ? 1 : 0;
+    struct pollfd p[2] = {};
+    p[0].fd = fd;
+    p[0].events = POLLIN;
+    p[1].fd = resizePipe[0];
+    p[1].events = POLLIN;
+    int n = poll(p, resizePipe[0] >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
+    if (n > 0 && (p[1].revents & POLLIN))
+        return 1; // the notice is set; the pipe is emptied when the size is taken
+    if (resizeNotice)
+        return 1;
+    return n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)) ? 1 : 0;
+}
+
+bool terminalTakeSize(int& rows, int& cols) {
+    rows = drv.rows;
+    cols = drv.cols;
+    if (!drv.open || drv.suspended || !resizeNotice)
+        return false;
+    drainResizePipe();
+    if (resized)
+        applyResize();
+    resizeNotice = false;
+    rows = drv.rows;
+    cols = drv.cols;
+    return true;
 }
 
 int terminalReadKey() {

@@ -32,9 +32,13 @@ void terminalInvalidate();
 // clears it and draws every cell.
 void terminalRepaint();
 void terminalSetCursorShape(int shape);
-// Waits for input without touching ncurses (poll on the terminal);
-// 1 when a key can be read.
+// Waits for input without touching ncurses (poll on the terminal, and on
+// the signal of a resize); 1 when a key can be read or the size changed.
 int terminalWaitKey(int timeoutMs);
+// The terminal's size into rows and cols. Returns true, once for each
+// resize (or several that came together), when the size was signalled or
+// found changed since the last call; the next flush then draws every cell.
+bool terminalTakeSize(int& rows, int& cols);
 // The next key in the viewer's codes, waiting for one.
 int terminalReadKey();
 // Puts a key read back in front of the queue.

@@ -4,10 +4,12 @@
 #include "console/keys.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
+#include "ui/repaint.h"
 #include "ui/screenlock.h"
 #include "ui/uicolours.h"
 #include "ui/video.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,18 +27,25 @@ void showCursorShape() {
 
 InputField::InputField(int width, const char* promptText, char* buffer, InputHistory* history,
                        int addToHistory)
-    : x(1), y(screenInfo.rows), width(width < 1 ? 1 : width), cursor(0),
+    : x(1 + static_cast<int>(std::strlen(promptText)) + 2), y(screenInfo.rows),
+      width(width < 1 ? 1 : width), cursor(0),
       prompt(CString(promptText) + ":[" + CString(this->width) + "]"), buffer(buffer),
       text(static_cast<size_t>(this->width) + 1, 0), history(history), addToHistory(addToHistory) {
     std::strncpy(text.data(), buffer, static_cast<size_t>(this->width));
+    drawPrompt();
+}
+
+void InputField::drawPrompt() {
     lockScreen();
     messageCountdown = 0;
+    y = screenInfo.rows;
     videoGotoXY(1, y);
     setUiColour(uiColours.status);
     videoClearEol();
-    videoPrintf("%s", static_cast<const char*>(prompt));
+    // Cut at the last column: a screen made narrower than the field still
+    // shows what fits of it.
+    videoPrintf("%.*s", screenInfo.cols, static_cast<const char*>(prompt));
     showCursorShape();
-    x = 1 + static_cast<int>(std::strlen(promptText)) + 2;
     videoGotoXY(x, y);
     unlockScreen();
 }
@@ -78,12 +87,19 @@ int InputField::edit() {
         lockScreen();
         setUiColour(uiColours.status);
         videoGotoXY(x, y);
-        videoPrintf("%-*s", width, text.data());
-        videoGotoXY(x + cursor, y);
+        int shown = std::min(width, screenInfo.cols - x + 1);
+        if (shown > 0)
+            videoPrintf("%-*.*s", shown, shown, text.data());
+        videoGotoXY(std::min(x + cursor, screenInfo.cols), y);
         unlockScreen();
         int key = getKey();
         int len = length();
         switch (key) {
+        case keys::Resize:
+            // The screen behind first, then the field on its new bottom row.
+            repaintScreen();
+            drawPrompt();
+            break;
         case keys::Backspace:
             if (cursor > 0) {
                 std::memmove(&text[cursor - 1], &text[cursor],

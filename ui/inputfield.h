@@ -33,13 +33,17 @@ public:
     InputField(const InputField&) = delete;
     InputField& operator=(const InputField&) = delete;
 
-    // Runs the editing loop. Returns 13 (Enter: buffer holds the answer), 27
+    // Runs the editing loop. A resize (keys::Resize) repaints the screen
+    // (ui/repaint.h) and draws the field again on the new bottom row, its
+    // text kept. Returns 13 (Enter: buffer holds the answer), 27
     // (Esc: buffer unchanged, even after edits) or a quit key (Ctrl-X, Alt-A,
     // Alt-X: buffer unchanged), which the caller hands on (ui/quitkeys.h).
     // Call without holding the screen lock.
     int edit();
 
 private:
+    // The prompt and the empty brackets on the bottom row; the cursor shape.
+    void drawPrompt();
     int length() const;
     void load(const CString& entry);
     void insertChar(int c);

@@ -32,23 +32,59 @@ extern std::atomic<bool> clearMessageLine;
 // calling thread holds the lock. When the console has no input left (the
 // memory backend's pushed keys are used up, or the terminal is gone) it
 // returns Esc, so every loop can end.
+//
+// After the terminal changed its size it returns keys::Resize, with
+// screenInfo.rows and cols already the new size (the rest of screenInfo
+// keeps the start-up state): the caller draws its whole screen again
+// (repaintScreen, ui/repaint.h, draws what the screen's owner shows).
 int getKey();
+// getKey for an answer to what the message line asks: a resize repaints the
+// whole screen (the question with it, see redrawMessageLine) and the wait
+// goes on, so the answer is always a key.
+int getAnswerKey();
+
+// The message line spans the columns before the scroll marks of the bottom
+// row: cols - 10, which is 70 on a screen of 80 columns, at least 1. Texts
+// are padded to 70 columns (or that span, when narrower) and cut to the
+// span (fitMessage), so that neither the clock nor the marks cover them;
+// on a wide screen a long text runs on behind column 70.
+int messageSpan();
+
+// The text as it fits in width columns: unchanged when it fits; else the
+// longest path in it (a word holding the separator) is shortened in the
+// middle, as the top line shortens a file name: its start, "...", the
+// separator and its last component; when that is not enough the text is
+// cut to width - 1 characters and ends in the triangle (character 16).
+CString fitMessage(const char* text, int width);
 
 // Writes the text left-aligned in 70 columns on the message line in the
-// status colours (a longer text is written whole when it fits in the row,
-// not at all otherwise) and starts the countdown.
+// status colours, cut to the message span, and starts the countdown.
 void showMessage(const char* text);
 // A question or command bar: the character after each "~" is written in the
 // hot-key colours, the "~" itself not shown; padded with blanks to 69
-// columns. Starts the countdown.
+// columns. Cut to the message span. Starts the countdown.
 void showHotKeyLine(const char* text);
-// "** text **" blinking (status foreground + 128) on a blanked message line;
-// beeps when `sound` is on; starts the countdown.
+// "** text **" blinking (status foreground + 128) on a blanked message line,
+// the text cut so that the whole fits the span; beeps when `sound` is on;
+// starts the countdown.
 void showError(const char* text);
 // Draws the banner. The caller holds the screen lock (the clock does).
 void showIdleLine();
 // lockScreen, showIdleLine, unlockScreen.
 void redrawIdleLine();
+// Draws the message line again as it was last drawn (the message, question
+// or error while its countdown runs or the line is held, else the banner),
+// at the bottom row of the present size. Takes the screen lock.
+void redrawMessageLine();
+
+// Errors to show after the one on the line, each in turn once the one
+// before it has had its time (the clock's countdown), without stopping the
+// program: start-up names the files it could not find this way.
+void queueError(const char* text);
+// One clock tick for the message line (the clock thread calls it once a
+// second, holding the screen lock): counts the message down and, at 0,
+// shows the next queued error or the banner.
+void messageTick();
 
 // The banner text: "Vistrel/2 for Linux, v<release>, <notice>", at most 70
 // characters. Also the first line of the usage text.

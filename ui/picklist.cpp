@@ -27,7 +27,18 @@ int PickList::count() const {
 }
 
 int PickList::pageSize() const {
-    return screenInfo.rows - 2;
+    // A terminal resized below three rows still gets a page of one.
+    return std::max(1, screenInfo.rows - 2);
+}
+
+void PickList::drawTitle(const CString& title) {
+    lockScreen();
+    setUiColour(uiColours.status);
+    videoGotoXY(1, 1);
+    videoClearEol();
+    videoPrintf("%*s%.*s", std::max(0, (screenInfo.cols - title.length()) / 2), "", screenInfo.cols,
+                static_cast<const char*>(title));
+    unlockScreen();
 }
 
 void PickList::drawItem(int index) {
@@ -74,13 +85,7 @@ int PickList::pick(const CString& title, int& currentIndex) {
             top = std::max(0, std::min(current - page / 2, count() - page));
     }
 
-    lockScreen();
-    setUiColour(uiColours.status);
-    videoGotoXY(1, 1);
-    videoClearEol();
-    videoPrintf("%*s%s", std::max(0, (screenInfo.cols - title.length()) / 2), "",
-                static_cast<const char*>(title));
-    unlockScreen();
+    drawTitle(title);
 
     if (PickItem* entry = item(current))
         entry->marked = 1;
@@ -92,6 +97,18 @@ int PickList::pick(const CString& title, int& currentIndex) {
         if (PickItem* entry = item(current))
             entry->marked = 0;
         switch (key) {
+        case keys::Resize:
+            // A page of the new size that still shows the cursor's entry.
+            page = pageSize();
+            if (current > top + page - 1)
+                top = current - page + 1;
+            top = std::max(0, std::min(top, count() - page));
+            if (current < top)
+                top = current;
+            drawTitle(title);
+            drawPage();
+            redrawMessageLine();
+            break;
         case keys::Down:
             if (current >= last) {
                 showError("Bottom of list");

@@ -31,7 +31,8 @@ public:
     int count() const;
 
     // Shows the list and runs its key loop (call without holding the screen
-    // lock). currentIndex, when valid, is the entry the cursor starts on; the
+    // lock); a resize (keys::Resize) draws it again at the new size, the
+    // cursor's entry on the page. currentIndex, when valid, is the entry the cursor starts on; the
     // page scrolls to show it in its middle. Returns the chosen index and
     // stores it in currentIndex on Enter; returns -1 on Esc (and on Enter in
     // an empty list) and leaves currentIndex as it was. Ctrl-X, Q, X, q, x,
@@ -47,7 +48,8 @@ public:
     int current;
 
 private:
-    int pageSize() const; // rows - 2 entries
+    int pageSize() const; // rows - 2 entries, at least 1
+    void drawTitle(const CString& title);
     void drawItem(int index);
     void drawPage();
 

@@ -224,6 +224,42 @@ TEST_F(ConsoleTest, ShiftAndCtrlFollowTheLastKeyRead) {
     }
 }
 
+// A resize comes as a key, before the keys typed after it; the cells then
+// have the new size, the old ones kept where they fit, the rest blank.
+TEST_F(ConsoleTest, AResizeIsReadAsAKeyAndReshapesTheCells) {
+    std::vector<unsigned char> before = screen();
+    auto cellAt = [](const std::vector<unsigned char>& all, int width, int x, int y) {
+        return std::make_pair(all[2 * ((y - 1) * width + (x - 1))],
+                              all[2 * ((y - 1) * width + (x - 1)) + 1]);
+    };
+    conGotoXY(70, 20);
+    conPushKey('k');
+    conResizeMemory(10, 40);
+    EXPECT_EQ(conWaitKey(0), 1);
+    EXPECT_EQ(conReadKey(), keys::Resize);
+    ConsoleInfo info;
+    conQueryInfo(info);
+    EXPECT_EQ(info.rows, 10);
+    EXPECT_EQ(info.cols, 40);
+    EXPECT_EQ(info.cursorX, 40);
+    EXPECT_EQ(info.cursorY, 10);
+    std::vector<unsigned char> small(2 * 10 * 40);
+    ASSERT_EQ(conGetText(1, 1, 40, 10, small.data()), 1);
+    for (int y : {1, 10})
+        for (int x : {1, 40})
+            EXPECT_EQ(cellAt(small, 40, x, y), cellAt(before, cols, x, y)) << x << "," << y;
+    EXPECT_EQ(conReadKey(), 'k');
+
+    conResizeMemory(30, 100);
+    EXPECT_EQ(conReadKey(), keys::Resize);
+    std::vector<unsigned char> large(2 * 30 * 100);
+    ASSERT_EQ(conGetText(1, 1, 100, 30, large.data()), 1);
+    EXPECT_EQ(cellAt(large, 100, 40, 10), cellAt(before, cols, 40, 10));
+    for (auto [x, y] : {std::pair{41, 1}, std::pair{1, 11}, std::pair{100, 30}})
+        EXPECT_EQ(cellAt(large, 100, x, y), std::make_pair((unsigned char)' ', (unsigned char)7));
+    EXPECT_EQ(conWaitKey(0), 0);
+}
+
 TEST_F(ConsoleTest, OpeningMemoryAgainStartsAFreshScreen) {
     conPushKey('a');
     conSetAttribute(0x4F);

@@ -3,6 +3,7 @@
 #include "console/keys.h"
 #include "screencells.h"
 #include "ui/messageline.h"
+#include "ui/repaint.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,27 @@ protected:
             conPushKey(k);
     }
 };
+
+// A resize while the field is open: the screen's owner draws its screen,
+// then the field is drawn again on the new bottom row with its text.
+TEST_F(Input, AResizeDrawsTheFieldAgainOnTheNewBottomRow) {
+    static int paints = 0;
+    paints = 0;
+    ScreenPainter before = bindScreenPainter([] { ++paints; });
+    char buffer[11] = "";
+    InputField field(10, "Find", buffer);
+    conPushKey('a');
+    conResizeMemory(30, 90);
+    conPushKey('b');
+    conPushKey(keys::Enter);
+    // Pushed keys come before the resize on the memory console; the resize
+    // is taken at the first read, so this types "a" and "b" after it.
+    EXPECT_EQ(field.edit(), keys::Enter);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(screenInfo.rows, 30);
+    bindScreenPainter(before);
+}
 
 TEST_F(Input, ShowsPromptBracketsAndHoldsLine) {
     char buffer[11] = "";

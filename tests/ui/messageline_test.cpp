@@ -2,6 +2,7 @@
 
 #include "console/keys.h"
 #include "screencells.h"
+#include "ui/repaint.h"
 #include "ui/uicolours.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,124 @@ TEST_F(Misc, ShowMessagePadsTo70ColumnsAndLeavesClockColumns) {
     EXPECT_EQ(messageCountdown, messageHoldTicks);
 }
 
-TEST_F(Misc, ShowMessageLongerThan70IsWrittenWholeOrNotAtAll) {
-    std::string fits(75, 'm');
-    showMessage(fits.c_str());
-    EXPECT_EQ(rowText(25, 1, 80), fits + dots(5));
+// A long message is cut to the columns before the scroll marks (70 on 80
+// columns), a path in it shortened in the middle, so that it always shows.
+TEST(FitMessage, ShortensAPathInTheMiddleOrCutsTheText) {
+    struct Case {
+        const char* text;
+        int width;
+        const char* fitted;
+    };
+    const Case cases[] = {
+        {"Tab width set to 4", 70, "Tab width set to 4"},
+        {"/home/someone/projects/a/very/long/folder/name/report.txt: No such file or directory", 70,
+         "/home/someone/projects/a/very.../report.txt: No such file or directory"},
+        {"help file /usr/share/doc/vistrel/quick/help/vis.hlp not found", 40,
+         "help file /usr/shar.../vis.hlp not found"},
+        // The longest word with a separator is the one shortened.
+        {"cannot copy /a/b to /srv/archive/of/all/the/files/kept/here/x.txt", 50,
+         "cannot copy /a/b to /srv/archive/of/all/t.../x.txt"},
+        // No path, or a path too short to give the room: cut, with a triangle.
+        {"no path in this rather long sentence at all", 20, "no path in this rat\x10"},
+        {"x /abcdefghijklmnopqrstuvwxyz0123456789.txt", 20, "x /abcdefghijklmnop\x10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CString fitted = fitMessage(c.text, c.width);
+        EXPECT_EQ(std::string(fitted), c.fitted);
+        EXPECT_LE(fitted.length(), c.width);
+    }
+}
 
-    openScreen(25, 80);
-    std::string tooLong(81, 'n');
-    showMessage(tooLong.c_str());
-    EXPECT_EQ(rowText(25), dots(80));
+TEST_F(Misc, LongMessagesAreCutToTheColumnsBeforeTheScrollMarks) {
+    std::string longName = "/tmp/" + std::string(60, 'd') + "/file.txt";
+    std::string message = longName + ": No such file or directory";
+    showMessage(message.c_str());
+    std::string row = rowText(25, 1, 70);
+    EXPECT_TRUE(row.ends_with(".../file.txt: No such file or directory")) << row;
+    EXPECT_TRUE(row.starts_with("/tmp/ddd")) << row;
+    EXPECT_EQ(rowText(25, 71, 80), dots(10));
+
+    showError(message.c_str());
+    row = rowText(25, 1, 70);
+    EXPECT_TRUE(row.starts_with("** /tmp/ddd")) << row;
+    EXPECT_TRUE(row.ends_with(".../file.txt: No such file or directory **")) << row;
+    EXPECT_EQ(rowText(25, 71, 80), dots(10));
+
+    std::string question = "Delete " + longName + " ~Yes/~No";
+    showHotKeyLine(question.c_str());
+    row = rowText(25, 1, 70);
+    EXPECT_TRUE(row.ends_with(".../file.txt Yes/No")) << row;
+}
+
+TEST_F(Misc, OnAWideScreenALongMessageUsesTheRowAndTheNextOneClearsIt) {
+    openScreen(25, 120);
+    std::string message(100, 'm');
+    showMessage(message.c_str());
+    EXPECT_EQ(rowText(25, 1, 100), message);
+    EXPECT_EQ(rowText(25, 101, 120), dots(20));
+    showMessage("short");
+    EXPECT_EQ(rowText(25, 1, 70), "short" + blanks(65));
+    // What the long one left behind column 70 is blanked in the colours of
+    // the row where no message writes.
+    EXPECT_EQ(rowText(25, 71, 100), blanks(30));
+    EXPECT_EQ(cellAttr(71, 25), 7);
+    EXPECT_EQ(rowText(25, 101, 120), dots(20));
+}
+
+TEST_F(Misc, ResizeGivesTheNewSizeAndTheMessageLineIsDrawnAgainThere) {
+    showError("Bottom of list");
+    conResizeMemory(30, 100);
+    conPushKey('a');
+    EXPECT_EQ(getKey(), keys::Resize);
+    EXPECT_EQ(screenInfo.rows, 30);
+    EXPECT_EQ(screenInfo.cols, 100);
+    // The old bottom row is now row 25 of the cells.
+    EXPECT_EQ(rowText(25, 1, 20), "** Bottom of list **");
+    redrawMessageLine();
+    EXPECT_EQ(rowText(30, 1, 20), "** Bottom of list **");
+    EXPECT_EQ(cellAttr(1, 30), statusAttr | 0x80);
+    EXPECT_EQ(getKey(), 'a');
+
+    // Smaller: the banner on the new bottom row, cut to its span.
+    redrawIdleLine();
+    conResizeMemory(10, 50);
+    EXPECT_EQ(getKey(), keys::Resize);
+    redrawMessageLine();
+    EXPECT_EQ(rowText(10, 1, 40), "Vistrel/2 for Linux, v2.11, text-mode f\x10");
+    EXPECT_EQ(rowText(10, 41, 50), dots(10)) << "the marks' and the clock's columns";
+}
+
+TEST_F(Misc, AnAnswerKeyWaitsOnAfterAResizeAndTheQuestionComesBack) {
+    int painted = 0;
+    static int* paints;
+    paints = &painted;
+    ScreenPainter before = bindScreenPainter([] {
+        ++*paints;
+        redrawMessageLine();
+    });
+    conResizeMemory(20, 90);
+    conPushKey('y');
+    EXPECT_EQ(askHotKey("Delete file \"a\" ~Yes/~No"), 'y');
+    EXPECT_EQ(painted, 1);
+    bindScreenPainter(before);
+}
+
+TEST_F(Misc, QueuedErrorsFollowEachOtherAsTheClockTicks) {
+    redrawIdleLine();
+    showError("no file matches a");
+    queueError("no file matches b");
+    for (int tick = 0; tick < messageHoldTicks; ++tick)
+        messageTick();
+    EXPECT_EQ(rowText(25, 1, 23), "** no file matches b **");
+    for (int tick = 0; tick < messageHoldTicks; ++tick)
+        messageTick();
+    EXPECT_EQ(rowText(25, 1, 9), "Vistrel/2");
+    // A held line (a question waiting) is left alone.
+    queueError("later");
+    messageCountdown = 0;
+    messageTick();
+    EXPECT_EQ(rowText(25, 1, 9), "Vistrel/2");
 }
 
 TEST_F(Misc, MessageRestartsHeldCountdown) {

@@ -41,6 +41,26 @@ protected:
     int index = 0;
 };
 
+// After a resize the list is drawn at the new size and pages by it.
+TEST_F(Pick, AResizeRedrawsTheListAndPagesByTheNewSize) {
+    fill(40);
+    conResizeMemory(10, 60);
+    EXPECT_EQ(run({keys::PgDn}), 7) << "a page of 10 - 2 entries";
+    EXPECT_EQ(screenInfo.rows, 10);
+    EXPECT_EQ(rowText(1, 1, 60).find("Select Buffer"), (60 - 13) / 2);
+    EXPECT_EQ(rowText(9, 2, 8), "entry 7");
+    EXPECT_EQ(rowText(10, 1, 9), "Vistrel/2");
+    // Grown with the cursor low in the list: the page still shows it.
+    index = 30;
+    conResizeMemory(20, 80);
+    conPushKey(keys::Enter);
+    EXPECT_EQ(list.pick("Select Buffer", index), 30);
+    bool shown = false;
+    for (int y = 2; y <= 19; ++y)
+        shown = shown || rowText(y, 1, 9) == std::string("\x10") + "entry 30";
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(Pick, ShowsTitleCentredAndPageWithCursorEntry) {
     fill(3);
     EXPECT_EQ(run({}), 0);

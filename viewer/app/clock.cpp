@@ -117,12 +117,7 @@ void drawClock() {
     colonVisible = !colonVisible;
     videoPrintf("%s", (const char*)clockText(timeText, colonVisible));
 
-    if (messageCountdown > 0) {
-        if (--messageCountdown == 0) {
-            messageCountdown = messageHoldTicks;
-            showIdleLine();
-        }
-    }
+    messageTick();
     videoGotoXY(info.cursorX, info.cursorY);
     unlockScreen();
 

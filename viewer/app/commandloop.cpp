@@ -4,10 +4,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "console/console.h"
 #include "console/keys.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
+#include "ui/repaint.h"
 #include "ui/screenlock.h"
+#include "ui/video.h"
 #include "viewer/app/external.h"
 #include "viewer/app/help.h"
 #include "viewer/app/selectbuffer.h"
@@ -173,8 +176,25 @@ void saveConfiguration() {
         showError(configFileName + ": " + std::strerror(error));
 }
 
+void repaintViewer() {
+    if (!buffers || currentBuffer < 0 || currentBuffer >= buffers->count()) {
+        lockScreen();
+        videoSetColor(settings.foregndColor, settings.backgndColor);
+        conClearScreen();
+        unlockScreen();
+        redrawMessageLine();
+        return;
+    }
+    redrawMessageLine();
+    showTopLine(current(), 0);
+    redraw(current());
+}
+
 void handleCommandKey(int key) {
     switch (key) {
+    case keys::Resize:
+        repaintScreen();
+        break;
     case keys::Tab:
         changeTabWidth(+1);
         break;

@@ -19,6 +19,13 @@ void commandLoop();
 // Handles one key as the loop does.
 void handleCommandKey(int key);
 
-// Writes the settings record to configFileName ("wb"); shows "Configuration
-// information saved" when the whole record was written, nothing otherwise.
+// Writes the settings record to configFileName (saveSettings); shows
+// "Configuration information saved" when the whole record was written,
+// otherwise the file's name and the system's reason as an error.
 void saveConfiguration();
+
+// Draws the viewer's whole screen again at the present size: the message
+// line, the top line and the page of the current buffer (a blank screen and
+// the message line while there is none). The screen painter (ui/repaint.h)
+// that start-up binds; keys::Resize in the loop calls it too.
+void repaintViewer();

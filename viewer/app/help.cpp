@@ -7,12 +7,28 @@
 #include "path.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
+#include "ui/repaint.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
+#include "viewer/view/render.h"
 #include "viewer/view/showbuffer.h"
+#include "viewer/view/topline.h"
 #include "viewer/view/viewkeys.h"
+
+namespace {
+
+// The help buffer while it is on screen.
+FileBuffer* shownHelp = nullptr;
+
+void repaintHelp() {
+    redrawMessageLine();
+    showTopLine(*shownHelp, 0);
+    redraw(*shownHelp);
+}
+
+} // namespace
 
 int showHelpFile(const CString& path) {
     CString directory, name;
@@ -51,15 +67,23 @@ int showHelpFile(const CString& path) {
         currentBuffer = -1;
     }
 
+    shownHelp = &help;
+    ScreenPainter viewerPainter = bindScreenPainter(repaintHelp);
     showBuffer(help);
     // A quit key typed into a prompt of the help ends the program: leave the
     // help first, so the command loop can shut down.
     for (int key = getKey(); key != keys::Esc && !quitRequested(); key = getKey()) {
+        if (key == keys::Resize) {
+            repaintScreen();
+            continue;
+        }
         handleViewKey(help, key);
         if (quitRequested())
             break;
     }
 
+    bindScreenPainter(viewerPainter);
+    shownHelp = nullptr;
     settings.textWithLayout = savedLayout;
     settings.expandTabs = savedExpandTabs;
     globalDisplayMode = savedDisplayMode;

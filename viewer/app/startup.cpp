@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
+#include "ui/repaint.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/clock.h"
@@ -301,6 +302,7 @@ int runViewer(int argc, char** argv) {
     // for a missing semaphore does not arise.
     createScreenLock();
     bindUiColoursToSettings();
+    bindScreenPainter(repaintViewer);
     conSetCursorShape(0);
 
     BufferList list;

@@ -283,7 +283,7 @@ void toggleBookmark(FileBuffer& buffer, int b) {
 void recallBookmark(FileBuffer& buffer) {
     showMessage("Select bookmark 0-9");
     messageCountdown = 0;
-    int key = getKey();
+    int key = getAnswerKey();
     redrawIdleLine();
     messageCountdown = messageHoldTicks;
     if (key < '0' || key > '9') {
