@@ -294,6 +294,27 @@ TEST(Startup, PipedInputAndFilesAreAllLoaded) {
     EXPECT_TRUE(term.waitForRow(2, "the named file")) << term.screenDump();
 }
 
+// Names that match nothing, beside one that loads: the file is shown and
+// each name is told on the message line in turn, the viewer going on.
+TEST(Startup, EachNameThatMatchesNothingIsToldAfterTheFirstPage) {
+    ViewerCopy vis;
+    std::string file = vis.write("named.txt", "the named file\n");
+    std::string missing = vis.dir().file("missing.txt");
+    std::string none = vis.dir().file("none*.c");
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), missing, file, none});
+    ASSERT_TRUE(term.waitForRow(2, "the named file")) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(25, "** no file matches " + missing + " **")) << term.screenDump();
+    // Keys work meanwhile.
+    term.sendKeys("O");
+    EXPECT_TRUE(term.waitForRow(25, "Sound is on")) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(25, "** no file matches " + none + " **")) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(25, "Vistrel/2 for Linux")) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 // "--" ends the options: a name after it may begin with "-".
 TEST(Startup, DoubleDashEndsTheOptions) {
     ViewerCopy vis;

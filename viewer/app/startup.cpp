@@ -359,6 +359,15 @@ int runViewer(int argc, char** argv) {
 
     startClock();
     switchToBuffer(list, currentBuffer, 0);
+    // The names that found nothing are told on the message line, one after
+    // the other, while the files that did load can already be viewed.
+    for (size_t i = 0; i < unmatched.size(); ++i) {
+        CString text = sformat("no file matches %s", printable(unmatched[i]).c_str());
+        if (i == 0)
+            showError(text);
+        else
+            queueError(text);
+    }
 
     commandLoop();
     buffers = nullptr;
