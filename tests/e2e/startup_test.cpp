@@ -280,6 +280,27 @@ TEST(Startup, PipedStandardInputIsTheBufferStdin) {
     EXPECT_EQ(term.exitStatus(), 0);
 }
 
+// Piped input that does not fit in memory: what fitted is shown, and the
+// lack of memory is told (the address space is limited, so the input never
+// ends before the memory does).
+TEST(Startup, PipedInputLargerThanMemoryShowsWhatFitted) {
+    ViewerCopy vis;
+    PtyTerminal term;
+    std::string command = "ulimit -v 600000 && yes | exec '" + vis.exe() + "'";
+    ASSERT_TRUE(term.start({"/bin/sh", "-c", command}));
+    ASSERT_TRUE(term.waitForText("<stdin>: Cannot allocate memory", 60000)) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] {
+        return term.rowTrimmed(2) == "y" && term.rowTrimmed(24) == "y" &&
+               term.row(1).starts_with("         1 ") &&
+               term.row(1).find(" 0 ") == std::string::npos;
+    })) << term.screenDump();
+    term.sendKeys("End");
+    EXPECT_TRUE(term.waitFor([&] { return term.rowTrimmed(24) == "y"; })) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit()) << term.screenDump();
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 TEST(Startup, PipedInputAndFilesAreAllLoaded) {
     ViewerCopy vis;
     std::string file = vis.write("named.txt", "the named file\n");

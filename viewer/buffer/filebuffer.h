@@ -185,6 +185,10 @@ private:
     int openFilter(BufferSink& sink, std::FILE*& pipe);
     int takeContents(BufferBytes data, int64_t size);
     void setSize(int64_t size);
+    // The line index of `count` lines cannot be had: cuts the contents back
+    // (at a line end) to a part whose index can, returning the memory cut
+    // off. false when even a small part would not fit.
+    bool keepWhatFits(int64_t count);
 };
 
 // "name: system error text" for the error number, to the sink.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -313,6 +314,40 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
 
 } // namespace
 
+bool FileBuffer::keepWhatFits(int64_t count) {
+    // The largest index that can be had now, halving from what was asked;
+    // the contents are cut to three quarters of its share, leaving room for what
+    // the index pass and the screen need besides.
+    int64_t fits = count / 2;
+    while (fits > 1) {
+        if (LineRecord* probe = new (std::nothrow) LineRecord[fits]) {
+            delete[] probe;
+            break;
+        }
+        fits /= 2;
+    }
+    if (fits <= 1 || contentsSize <= 1)
+        return false;
+    int64_t size = static_cast<int64_t>(static_cast<double>(contentsSize) * (fits / 4 * 3) / count);
+    // At the end of a line where there is one, so the last line kept is whole.
+    int64_t cut = size;
+    while (cut > 0 && contents[cut - 1] != '\n')
+        cut--;
+    if (cut > 0)
+        size = cut;
+    if (size < 1 || size >= contentsSize)
+        return false;
+    contentsSize = size;
+    contents[size] = 0;
+    // The memory cut off goes back before the index is asked for.
+    char* bytes = contents.release();
+    if (char* fitted = static_cast<char*>(std::realloc(bytes, static_cast<size_t>(size) + 1)))
+        bytes = fitted;
+    contents.reset(bytes);
+    setSize(size);
+    return true;
+}
+
 void FileBuffer::analyse(BufferSink& sink, int width) {
     restoreLineEnds();
     lines.reset();
@@ -355,6 +390,14 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     // Not zeroed: the indexing pass fills every record. A failure is
     // reported, not thrown.
     lines.reset(new (std::nothrow) LineRecord[count]);
+    if (!lines && (info->piped || readsStdin()) && keepWhatFits(count)) {
+        // Piped input cannot be read again: the lines whose index fits are
+        // kept and shown, and the lack of memory is told.
+        analyse(sink, width);
+        if (lines)
+            reportSystemError(sink, info->name, ENOMEM);
+        return;
+    }
     if (!lines) {
         contents.reset();
         contentsSize = 0;
