@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include <fcntl.h>
@@ -28,10 +29,43 @@ int waitFor(pid_t pid) {
     }
 }
 
-[[noreturn]] void execShell(const char* commandLine) {
-    execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
+[[noreturn]] void execShell(const char* commandLine, char* const* environment = nullptr) {
+    if (environment) {
+        char sh[] = "sh", dashC[] = "-c";
+        char* const argv[] = {sh, dashC, const_cast<char*>(commandLine), nullptr};
+        execve("/bin/sh", argv, environment);
+    } else {
+        execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
+    }
     _exit(127);
 }
+
+// The environment of a filter: ours, with COLUMNS and LINES the size of the
+// screen. A filter writes into a pipe and has no terminal to ask, so a
+// program that lays out its output (man) learns the width from them. Made
+// before the fork: the child of a threaded process may not allocate.
+struct FilterEnvironment {
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+
+    FilterEnvironment() {
+        ConsoleInfo screen{};
+        conQueryInfo(screen);
+        bool sized = conIsTerminal() && screen.rows > 0 && screen.cols > 0;
+        for (char** e = environ; e && *e; ++e) {
+            bool size = std::strncmp(*e, "COLUMNS=", 8) == 0 || std::strncmp(*e, "LINES=", 6) == 0;
+            if (!(sized && size))
+                texts.push_back(*e);
+        }
+        if (sized) {
+            texts.push_back("COLUMNS=" + std::to_string(screen.cols));
+            texts.push_back("LINES=" + std::to_string(screen.rows));
+        }
+        for (std::string& t : texts)
+            pointers.push_back(t.data());
+        pointers.push_back(nullptr);
+    }
+};
 
 // The commands behind the streams of sysOpenPipe.
 struct PipeChild {
@@ -172,6 +206,7 @@ FILE* sysOpenPipe(const char* commandLine) {
     int p[2];
     if (pipe2(p, O_CLOEXEC) != 0)
         return nullptr;
+    FilterEnvironment environment;
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
@@ -185,7 +220,7 @@ FILE* sysOpenPipe(const char* commandLine) {
         } else {
             fcntl(1, F_SETFD, 0);
         }
-        execShell(commandLine);
+        execShell(commandLine, environment.pointers.data());
     }
     close(p[1]);
     FILE* stream = fdopen(p[0], "rb");

@@ -67,7 +67,10 @@ int sysExitStatus(int waitStatus);
 
 // Starts a command line through /bin/sh -c with its standard output coming
 // into the returned stream (read it in binary); its standard input and
-// error are the program's own. Null when it cannot be started.
+// error are the program's own. While the terminal backend is open, its
+// environment has COLUMNS and LINES set to the screen's size (a filter has
+// no terminal to ask for the width of its output). Null when it cannot be
+// started.
 FILE* sysOpenPipe(const char* commandLine);
 // Closes a stream of sysOpenPipe and waits for the command; returns its
 // status as sysRunCommand does, -1 for a stream that is not such a pipe.
