@@ -243,7 +243,12 @@ void redrawIdleLine() {
 
 void redrawMessageLine() {
     lockScreen();
-    // The old bottom row may lie anywhere now: nothing of it carries over.
+    // The old bottom row may lie anywhere now, and a row of the page may be
+    // the bottom row: nothing of it carries over into the columns that the
+    // message, the scroll marks and the clock leave free.
+    videoSetColor(7, 0);
+    videoGotoXY(1, screenInfo.rows);
+    videoClearEol();
     overflowEnd = 0;
     switch (shownKind) {
     case LineKind::banner:

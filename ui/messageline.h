@@ -74,7 +74,9 @@ void showIdleLine();
 void redrawIdleLine();
 // Draws the message line again as it was last drawn (the message, question
 // or error while its countdown runs or the line is held, else the banner),
-// at the bottom row of the present size. Takes the screen lock.
+// at the bottom row of the present size, the rest of the row blank as on a
+// fresh screen (the clock draws there at its next tick). Takes the screen
+// lock.
 void redrawMessageLine();
 
 // Errors to show after the one on the line, each in turn once the one

@@ -121,7 +121,10 @@ TEST_F(Misc, ResizeGivesTheNewSizeAndTheMessageLineIsDrawnAgainThere) {
     EXPECT_EQ(getKey(), keys::Resize);
     redrawMessageLine();
     EXPECT_EQ(rowText(10, 1, 40), "Vistrel/2 for Linux, v2.11, text-mode f\x10");
-    EXPECT_EQ(rowText(10, 41, 50), dots(10)) << "the marks' and the clock's columns";
+    // What was on that row before is gone from the marks' and the clock's
+    // columns too: blank, as on a fresh screen.
+    EXPECT_EQ(rowText(10, 41, 50), blanks(10));
+    EXPECT_EQ(cellAttr(50, 10), 7);
 }
 
 TEST_F(Misc, AnAnswerKeyWaitsOnAfterAResizeAndTheQuestionComesBack) {
