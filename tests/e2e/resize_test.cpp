@@ -121,4 +121,37 @@ TEST_F(Resize, TheBufferListAndTheHelpFollowTheSize) {
     })) << term.screenDump();
 }
 
+// Word break fills the screen's width: a wider screen lays the lines out
+// again, the page staying at the text it showed.
+TEST(ResizeWordBreak, LinesAreBrokenForTheNewWidth) {
+    ViewerCopy vis;
+    std::string paragraph;
+    for (int i = 1; i <= 60; ++i)
+        paragraph += "word" + std::to_string(i) + " ";
+    std::string file = vis.write("text.txt", numberedLines(30) + paragraph + "\nthe end\n");
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), file});
+    term.sendKeys("W");
+    ASSERT_TRUE(term.waitForText("Word break on")) << term.screenDump();
+    term.sendKeys("End");
+    ASSERT_TRUE(term.waitFor([&] {
+        for (int y = 2; y < 25; ++y)
+            if (term.rowTrimmed(y) == "the end")
+                return true;
+        return false;
+    })) << term.screenDump();
+    auto widest = [&](int rows) {
+        size_t w = 0;
+        for (int y = 2; y < rows; ++y)
+            w = std::max(w, term.rowTrimmed(y).size());
+        return w;
+    };
+    EXPECT_LE(widest(25), 80u);
+    term.resize(25, 150);
+    EXPECT_TRUE(term.waitFor([&] { return widest(25) > 100 && widest(25) <= 150; }))
+        << term.screenDump();
+    EXPECT_TRUE(term.waitForText("the end")) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(25, "Vistrel/2 for Linux")) << term.screenDump();
+}
+
 } // namespace

@@ -176,6 +176,58 @@ void saveConfiguration() {
         showError(configFileName + ": " + std::strerror(error));
 }
 
+namespace {
+
+// The width the word-broken lines on screen were laid out for.
+int laidOutWidth = 0;
+
+// The line that holds the byte at p of the contents.
+int64_t lineHolding(const FileBuffer& buffer, const char* p) {
+    int64_t low = 0, high = buffer.lineCount - 1;
+    while (low < high) {
+        int64_t middle = low + (high - low + 1) / 2;
+        if (buffer.lines[middle].text <= p)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// Word break fills the screen's width: after the width changed, the lines
+// are laid out again, and the page, the bookmarks and the search mark stay
+// at the text they were at.
+void followScreenWidth(FileBuffer& buffer) {
+    int width = screenInfo.cols;
+    if (laidOutWidth == width)
+        return;
+    laidOutWidth = width;
+    if (!buffer.wordBreakOn() || !buffer.contents || !buffer.lines || buffer.lineCount < 1)
+        return;
+    auto textOf = [&](int64_t line) {
+        return line >= 0 && line < buffer.lineCount ? buffer.lines[line].text : nullptr;
+    };
+    const char* top = textOf(buffer.textTop);
+    const char* marks[10];
+    for (int b = 0; b < 10; ++b)
+        marks[b] = textOf(buffer.bookmarks[b].line);
+    analyseBuffer(buffer);
+    if (!buffer.lines || buffer.lineCount < 1)
+        return;
+    if (top)
+        buffer.textTop = lineHolding(buffer, top);
+    for (int b = 0; b < 10; ++b)
+        if (marks[b])
+            buffer.bookmarks[b].line = lineHolding(buffer, marks[b]);
+    if (buffer.foundLine >= 0 && buffer.foundOffset >= 0) {
+        const char* found = buffer.contents.get() + buffer.foundOffset;
+        buffer.foundLine = lineHolding(buffer, found);
+        buffer.foundColumn = found - buffer.lines[buffer.foundLine].text;
+    }
+}
+
+} // namespace
+
 void repaintViewer() {
     if (!buffers || currentBuffer < 0 || currentBuffer >= buffers->count()) {
         lockScreen();
@@ -185,6 +237,7 @@ void repaintViewer() {
         redrawMessageLine();
         return;
     }
+    followScreenWidth(current());
     redrawMessageLine();
     showTopLine(current(), 0);
     redraw(current());
@@ -337,6 +390,7 @@ void handleCommandKey(int key) {
 }
 
 void commandLoop() {
+    laidOutWidth = screenInfo.cols;
     while (!quitRequested())
         handleCommandKey(getKey());
     terminate(quitKey());
