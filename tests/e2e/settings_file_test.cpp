@@ -92,6 +92,14 @@ TEST(SettingsFile, AReadOnlyProgramFolderSavesInTheUsersConfigurationFolder) {
     } else {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     }
+    // Writable again at the end, however the test ends, so it can be removed.
+    struct Writable {
+        std::string folder;
+        ~Writable() {
+            std::error_code ignored;
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    } writable{folder};
     PtyOptions options;
     options.env["XDG_CONFIG_HOME"] = home.file("config");
     changeAndSave(vis, "Configuration information saved", options, prefix);
@@ -100,7 +108,6 @@ TEST(SettingsFile, AReadOnlyProgramFolderSavesInTheUsersConfigurationFolder) {
     EXPECT_EQ(settingAt(saved, 32), 5);
     EXPECT_FALSE(fs::exists(vis.config()));
     EXPECT_EQ(tabWidthAtStart(vis, options, prefix), 5);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST(SettingsFile, ALinkToAnotherFileIsReplacedNeverWrittenThrough) {
