@@ -179,15 +179,27 @@ void windowPrintf(const char* format, ...) {
 
 int keyWaiting() {
     conFlush();
-    return conWaitKey(0);
+    // A change of the terminal's size is no key here: the installer keeps
+    // the screen it measured at start.
+    while (conWaitKey(0)) {
+        int key = conReadKey();
+        if (key != keys::Resize) {
+            conUnreadKey(key);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int getKey() {
     conFlush();
-    while (!conWaitKey(-1)) {
-        if (!conIsTerminal())
-            return keys::Esc;
+    for (;;) {
+        while (!conWaitKey(-1)) {
+            if (!conIsTerminal())
+                return keys::Esc;
+        }
+        int key = conReadKey();
+        if (key != keys::Resize)
+            return key == 0 ? keys::Esc : key;
     }
-    int key = conReadKey();
-    return key == 0 ? keys::Esc : key;
 }

@@ -53,5 +53,6 @@ void windowPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // 1 when a key is waiting to be read, else 0; never waits.
 int keyWaiting();
 // Pushes the screen to the terminal and waits for one key: 1..255 or 0xFF00
-// + scan code (console/keys.h). Esc when the console has no input left.
+// + scan code (console/keys.h). Esc when the console has no input left. A
+// change of the terminal's size (keys::Resize) is passed over by both.
 int getKey();
