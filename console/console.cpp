@@ -18,7 +18,7 @@ struct Console {
     Backend backend = Backend::none;
     int rows = 0;
     int cols = 0;
-    std::vector<unsigned char> cells;
+    std::vector<Cell> cells;
     int attribute = 7;
     int cursorX = 1;
     int cursorY = 1;
@@ -33,7 +33,7 @@ struct Console {
     int pendingCols = 0;
 
     bool inside(int x, int y) const { return x >= 1 && y >= 1 && x <= cols && y <= rows; }
-    unsigned char* cell(int x, int y) { return &cells[2 * (size_t(y - 1) * cols + (x - 1))]; }
+    Cell* cell(int x, int y) { return &cells[size_t(y - 1) * cols + (x - 1)]; }
     bool rectangleOk(int left, int top, int right, int bottom) const {
         return backend != Backend::none && left <= right && top <= bottom && inside(left, top) &&
                inside(right, bottom);
@@ -41,11 +41,7 @@ struct Console {
     void reset(int r, int c) {
         rows = r;
         cols = c;
-        cells.assign(2 * size_t(r) * size_t(c), 0);
-        for (size_t i = 0; i < cells.size(); i += 2) {
-            cells[i] = ' ';
-            cells[i + 1] = 7;
-        }
+        cells.assign(size_t(r) * size_t(c), byteCell(' ', 7));
         attribute = 7;
         cursorX = cursorY = 1;
         cursorShape = 2;
@@ -90,11 +86,20 @@ struct Console {
     // Scrolls the whole screen up one row, the new bottom row blank in the
     // current attribute.
     void scrollUp() {
-        size_t rowBytes = 2 * size_t(cols);
-        std::memmove(cells.data(), cells.data() + rowBytes, rowBytes * (rows - 1));
-        for (int x = 1; x <= cols; ++x) {
-            cell(x, rows)[0] = ' ';
-            cell(x, rows)[1] = (unsigned char)attribute;
+        std::copy(cells.begin() + cols, cells.end(), cells.begin());
+        std::fill(cells.end() - cols, cells.end(), byteCell(' ', attribute));
+    }
+    // After a write to columns from..to of row y: a wide character that
+    // lost a half, or that stands in the last column, leaves its other half
+    // as a blank. Left to right, so a pair broken on both sides is caught.
+    void repairRow(int y, int from, int to) {
+        for (int x = std::max(1, from - 1); x <= std::min(cols, to + 1); ++x) {
+            Cell& c = *cell(x, y);
+            bool broken = c.kind == cellWide ? x == cols || cell(x + 1, y)->kind != cellWideRight
+                                             : c.kind == cellWideRight &&
+                                                   (x == 1 || cell(x - 1, y)->kind != cellWide);
+            if (broken)
+                c = byteCell(' ', c.attribute);
         }
     }
 };
@@ -172,21 +177,46 @@ void conSetBackground(int colour) {
     con.attribute = (con.attribute & 0x0F) | ((colour & 0x0F) << 4);
 }
 
+int conPutText(int left, int top, int right, int bottom, const Cell* cells) {
+    if (!con.rectangleOk(left, top, right, bottom) || !cells)
+        return 0;
+    size_t width = size_t(right - left + 1);
+    for (int y = top; y <= bottom; ++y, cells += width) {
+        std::copy(cells, cells + width, con.cell(left, y));
+        con.repairRow(y, left, right);
+    }
+    return 1;
+}
+
 int conPutText(int left, int top, int right, int bottom, const unsigned char* cells) {
     if (!con.rectangleOk(left, top, right, bottom) || !cells)
         return 0;
-    size_t rowBytes = 2 * size_t(right - left + 1);
-    for (int y = top; y <= bottom; ++y, cells += rowBytes)
-        std::memcpy(con.cell(left, y), cells, rowBytes);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x, cells += 2)
+            *con.cell(x, y) = byteCell(cells[0], cells[1]);
+        con.repairRow(y, left, right);
+    }
+    return 1;
+}
+
+int conGetText(int left, int top, int right, int bottom, Cell* cells) {
+    if (!con.rectangleOk(left, top, right, bottom) || !cells)
+        return 0;
+    size_t width = size_t(right - left + 1);
+    for (int y = top; y <= bottom; ++y, cells += width)
+        std::copy(con.cell(left, y), con.cell(left, y) + width, cells);
     return 1;
 }
 
 int conGetText(int left, int top, int right, int bottom, unsigned char* cells) {
     if (!con.rectangleOk(left, top, right, bottom) || !cells)
         return 0;
-    size_t rowBytes = 2 * size_t(right - left + 1);
-    for (int y = top; y <= bottom; ++y, cells += rowBytes)
-        std::memcpy(cells, con.cell(left, y), rowBytes);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, cells += 2) {
+            const Cell& c = *con.cell(x, y);
+            cells[0] = cellByteOf(c);
+            cells[1] = c.attribute;
+        }
     return 1;
 }
 
@@ -196,23 +226,30 @@ int conMoveText(int left, int top, int right, int bottom, int destLeft, int dest
     int destRight = destLeft + (right - left), destBottom = destTop + (bottom - top);
     if (!con.rectangleOk(destLeft, destTop, destRight, destBottom))
         return 0;
-    size_t rowBytes = 2 * size_t(right - left + 1);
-    // Rows are copied away from the side the copy moves to, and memmove
-    // handles overlap within a row.
+    size_t width = size_t(right - left + 1);
+    // Rows are copied away from the side the copy moves to; within a row
+    // the copy runs in the direction that overlap allows.
+    auto copyRow = [&](int y) {
+        Cell* from = con.cell(left, y);
+        Cell* to = con.cell(destLeft, destTop + (y - top));
+        if (to <= from)
+            std::copy(from, from + width, to);
+        else
+            std::copy_backward(from, from + width, to + width);
+    };
     if (destTop <= top)
         for (int y = top; y <= bottom; ++y)
-            std::memmove(con.cell(destLeft, destTop + (y - top)), con.cell(left, y), rowBytes);
+            copyRow(y);
     else
         for (int y = bottom; y >= top; --y)
-            std::memmove(con.cell(destLeft, destTop + (y - top)), con.cell(left, y), rowBytes);
+            copyRow(y);
+    for (int y = destTop; y <= destBottom; ++y)
+        con.repairRow(y, destLeft, destRight);
     return 1;
 }
 
 void conClearScreen() {
-    for (size_t i = 0; i < con.cells.size(); i += 2) {
-        con.cells[i] = ' ';
-        con.cells[i + 1] = (unsigned char)con.attribute;
-    }
+    std::fill(con.cells.begin(), con.cells.end(), byteCell(' ', con.attribute));
     con.cursorX = con.cursorY = 1;
     con.pendingWrap = false;
 }
@@ -355,9 +392,8 @@ void conVPrintf(const char* format, va_list args) {
             con.cursorX = 1;
             newLine();
         }
-        unsigned char* p = con.cell(con.cursorX, con.cursorY);
-        p[0] = c;
-        p[1] = (unsigned char)con.attribute;
+        *con.cell(con.cursorX, con.cursorY) = byteCell(c, con.attribute);
+        con.repairRow(con.cursorY, con.cursorX, con.cursorX);
         // Writing the last column leaves the cursor there until the next
         // character wraps, as a terminal does.
         if (con.cursorX == con.cols)

@@ -1,8 +1,8 @@
 // The console text-screen library: the one place that reaches the terminal.
 //
-// The console keeps the truth: a rows x cols array of cells (a CP437
-// character byte followed by an attribute byte), the cursor position, the
-// current attribute and the cursor shape. Reads (conGetText, conQueryInfo)
+// The console keeps the truth: a rows x cols array of cells (cell.h: a CP437
+// byte or a Unicode character of any width, and an attribute), the cursor
+// position, the current attribute and the cursor shape. Reads (conGetText, conQueryInfo)
 // come from this array, never from the terminal. Two backends share it:
 //   - the terminal (ncursesw opened with newterm on /dev/tty, alternate
 //     screen, raw input, no echo, keypad, a short escape delay), and
@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdarg>
+
+#include "console/cell.h"
 
 struct ConsoleInfo {
     int rows;
@@ -62,10 +64,15 @@ void conGotoXY(int x, int y); // off-screen positions are ignored
 void conSetAttribute(int attribute);
 void conSetForeground(int colour);
 void conSetBackground(int colour);
-// Rectangles, corners inclusive, cells row after row (char, attr pairs).
-// Each returns 1, or 0 and does nothing when the rectangle is not wholly on
-// the screen.
+// Rectangles, corners inclusive, cells row after row. Each returns 1, or 0
+// and does nothing when the rectangle is not wholly on the screen. Writes
+// and moves keep wide characters whole (cell.h). The byte forms take and give
+// two bytes per cell (a CP437 character, then its attribute); a cell that
+// holds a character code page 437 lacks reads back as '?', so a caller that
+// reads cells to write them again uses the Cell forms.
+int conPutText(int left, int top, int right, int bottom, const Cell* cells);
 int conPutText(int left, int top, int right, int bottom, const unsigned char* cells);
+int conGetText(int left, int top, int right, int bottom, Cell* cells);
 int conGetText(int left, int top, int right, int bottom, unsigned char* cells);
 int conMoveText(int left, int top, int right, int bottom, int destLeft, int destTop);
 // Blanks in the current attribute; cursor to (1, 1).

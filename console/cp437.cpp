@@ -92,3 +92,14 @@ char cp437Acs(unsigned char c) {
         return 0;
     }
 }
+
+int unicodeToCp437(char32_t code) {
+    if (code >= 0x20 && code <= 0x7E)
+        return int(code);
+    // The glyphs are few and looked up rarely (cells read back as bytes).
+    for (int c = 1; c < 256; c++)
+        if (c < 0x20 || c > 0x7E)
+            if (glyphs[c] == code)
+                return c;
+    return -1;
+}

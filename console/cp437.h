@@ -17,3 +17,7 @@ char cp437Ascii(unsigned char c);
 // by it: 'q' horizontal, 'x' vertical, 'l' upper-left corner, ...), or 0
 // when the byte has none and cp437Ascii stands in.
 char cp437Acs(unsigned char c);
+
+// The code page 437 byte whose glyph is this code point (ASCII for
+// 0x20..0x7E), or -1 when the code page has none.
+int unicodeToCp437(char32_t code);

@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/keydecode.h"
+#include "console/utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,9 +27,12 @@
 
 namespace {
 
-// What one terminal cell shows: character byte | attribute << 8; unknown
-// marks a cell whose contents on the terminal we do not know.
-constexpr unsigned unknown = 0xFFFFFFFFu;
+// A cell whose contents on the terminal we do not know.
+const Cell unknown = [] {
+    Cell c;
+    c.kind = 0xFF;
+    return c;
+}();
 
 struct Terminal {
     bool open = false;
@@ -42,7 +46,7 @@ struct Terminal {
     int cursorShape = 2;
     int rows = 0; // the terminal's present size
     int cols = 0;
-    std::vector<unsigned> shown;
+    std::vector<Cell> shown;
     KeyDecoder decoder;
     std::deque<int> keys;
 };
@@ -239,22 +243,66 @@ void cellStyle(int attribute, attr_t& attrs, short& pair) {
     }
 }
 
-void drawCell(int y, int x, unsigned char c, int attribute) {
+// What a cell shows on a UTF-8 terminal: its characters (the base and its
+// marks, NUL-terminated) and the columns they take. Anything that is not a
+// printable character of the cell's width shows as U+FFFD, so that no cell,
+// whatever a caller put in it, sends a control character to the terminal or
+// moves its cursor otherwise than the cells say.
+int cellGlyph(const Cell& c, wchar_t text[maxCellMarks + 2]) {
+    text[1] = 0;
+    if (c.kind == cellByte) {
+        text[0] = wchar_t(cp437ToUnicode(static_cast<unsigned char>(c.ch)));
+        return 1;
+    }
+    CharClass wanted = c.kind == cellWide ? CharClass::wide : CharClass::narrow;
+    if (charClass(c.ch) != wanted) {
+        text[0] = wchar_t(0xFFFD);
+        return 1;
+    }
+    text[0] = wchar_t(c.ch);
+    int n = 1;
+    for (char32_t mark : c.marks)
+        if (mark && charClass(mark) == CharClass::combining)
+            text[n++] = wchar_t(mark);
+    text[n] = 0;
+    return c.kind == cellWide ? 2 : 1;
+}
+
+// The stand-in for a cell on a terminal without UTF-8: the code page's
+// ASCII form of a byte or of a character the code page has, else '?'.
+unsigned char plainByte(const Cell& c) {
+    if (c.kind == cellByte)
+        return static_cast<unsigned char>(c.ch);
+    int byte = c.kind == cellUnicode ? unicodeToCp437(c.ch) : -1;
+    return byte >= 0 ? static_cast<unsigned char>(byte) : '?';
+}
+
+// Draws the cell at (y, x), 0-based; room is the number of columns left on
+// the terminal's row. Returns the columns drawn (2 for a wide character).
+int drawCell(int y, int x, const Cell& c, int room) {
     attr_t attrs;
     short pair;
-    cellStyle(attribute, attrs, pair);
+    cellStyle(c.attribute, attrs, pair);
     if (drv.utf8) {
-        wchar_t text[2] = {wchar_t(cp437ToUnicode(c)), 0};
+        wchar_t text[maxCellMarks + 2];
+        int width = c.kind == cellWideRight ? 1 : cellGlyph(c, text);
+        if (c.kind == cellWideRight || width > room) {
+            text[0] = L' '; // a half with no whole beside it on this terminal
+            text[1] = 0;
+            width = 1;
+        }
         cchar_t cell;
         setcchar(&cell, text, attrs, pair, nullptr);
         mvwadd_wch(stdscr, y, x, &cell);
-        return;
+        return width;
     }
-    chtype ch = (unsigned char)cp437Ascii(c);
-    if (char letter = cp437Acs(c))
+    unsigned char b = c.kind == cellWideRight ? '?' : plainByte(c);
+    chtype ch = (unsigned char)cp437Ascii(b);
+    if (char letter = cp437Acs(b))
         if (chtype line = NCURSES_ACS(letter))
             ch = line;
     mvwaddch(stdscr, y, x, ch | attrs | COLOR_PAIR(pair));
+    return 1;
 }
 
 void resetShown() {
@@ -291,16 +339,8 @@ void bindExtendedKeys() {
 }
 
 void putUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += char(u);
-    } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-    } else {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, size_t(encodeUtf8(u, bytes)));
 }
 
 // The sequence that selects a cell attribute on the normal screen, from the
@@ -343,15 +383,24 @@ std::string pageBytes(const CellScreen& s) {
         out += moveTo(y, 0);
         int current = -1;
         for (int x = 0; x < cols; ++x) {
-            const unsigned char* cell = s.cells + 2 * (size_t(y) * s.cols + x);
-            if (cell[1] != current) {
-                current = cell[1];
+            const Cell& cell = s.cells[size_t(y) * s.cols + x];
+            if (cell.attribute != current) {
+                current = cell.attribute;
                 out += selectAttribute(current);
             }
-            if (drv.utf8)
-                putUtf8(out, cp437ToUnicode(cell[0]));
-            else
-                out += cp437Ascii(cell[0]);
+            if (!drv.utf8) {
+                out += cp437Ascii(cell.kind == cellWideRight ? '?' : plainByte(cell));
+                continue;
+            }
+            wchar_t text[maxCellMarks + 2];
+            if (cell.kind == cellWideRight || cellGlyph(cell, text) > cols - x) {
+                out += ' ';
+                continue;
+            }
+            for (int i = 0; text[i]; i++)
+                putUtf8(out, char32_t(text[i]));
+            if (cell.kind == cellWide)
+                x++; // the terminal moved on by two columns
         }
     }
     out += moveTo(rows - 1, 0);
@@ -521,13 +570,21 @@ void terminalFlush(const CellScreen& s) {
     int rows = std::min(s.rows, drv.rows), cols = std::min(s.cols, drv.cols);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
-            const unsigned char* cell = s.cells + 2 * (size_t(y) * s.cols + x);
-            unsigned v = cell[0] | unsigned(cell[1]) << 8;
-            unsigned& seen = drv.shown[size_t(y) * drv.cols + x];
-            if (seen == v)
+            const Cell& cell = s.cells[size_t(y) * s.cols + x];
+            Cell& seen = drv.shown[size_t(y) * drv.cols + x];
+            if (seen == cell)
                 continue;
-            drawCell(y, x, cell[0], cell[1]);
-            seen = v;
+            int width = drawCell(y, x, cell, cols - x);
+            seen = cell;
+            if (width == 2) {
+                // The terminal's next column is the right half just drawn.
+                ++x;
+                drv.shown[size_t(y) * drv.cols + x] = s.cells[size_t(y) * s.cols + x];
+            } else if (cell.kind == cellWide) {
+                // Drawn as one column: the right half is not known to match.
+                if (x + 1 < cols)
+                    drv.shown[size_t(y) * drv.cols + x + 1] = unknown;
+            }
         }
     int cx = std::min(s.cursorX, drv.cols) - 1, cy = std::min(s.cursorY, drv.rows) - 1;
     if (cx >= 0 && cy >= 0)

@@ -5,12 +5,12 @@
 
 #include "console/console.h"
 
-// The cells the console keeps (row after row, char then attribute) and the
-// cursor; the driver reads them to draw.
+// The cells the console keeps (row after row) and the cursor; the driver
+// reads them to draw.
 struct CellScreen {
     int rows = 0;
     int cols = 0;
-    unsigned char* cells = nullptr; // 2 * rows * cols bytes
+    const Cell* cells = nullptr; // rows * cols cells
     int cursorX = 1;
     int cursorY = 1;
     int cursorShape = 2;

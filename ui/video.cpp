@@ -6,7 +6,7 @@
 #include <cstdio>
 
 VideoInfo screenInfo = {0, 0, 7, 1, 1};
-std::vector<unsigned char> savedScreen;
+std::vector<Cell> savedScreen;
 
 void videoGetInfo(VideoInfo& info) {
     ConsoleInfo c;
@@ -77,8 +77,16 @@ void videoClearEol() {
     writeRow(nullptr, info.cols - info.cursorX + 1, ' ', 0);
 }
 
+int videoPutText(int left, int top, int right, int bottom, const Cell* cells) {
+    return conPutText(left, top, right, bottom, cells);
+}
+
 int videoPutText(int left, int top, int right, int bottom, const unsigned char* cells) {
     return conPutText(left, top, right, bottom, cells);
+}
+
+int videoGetText(int left, int top, int right, int bottom, Cell* cells) {
+    return conGetText(left, top, right, bottom, cells);
 }
 
 int videoGetText(int left, int top, int right, int bottom, unsigned char* cells) {
@@ -94,13 +102,13 @@ void videoSaveScreen() {
         savedScreen.clear();
         return;
     }
-    savedScreen.assign(2 * static_cast<size_t>(screenInfo.rows) * screenInfo.cols, 0);
+    savedScreen.assign(static_cast<size_t>(screenInfo.rows) * screenInfo.cols, Cell());
     if (!conGetText(1, 1, screenInfo.cols, screenInfo.rows, savedScreen.data()))
         savedScreen.clear();
 }
 
 int videoRestoreScreen() {
-    if (savedScreen.size() != 2 * static_cast<size_t>(screenInfo.rows) * screenInfo.cols ||
+    if (savedScreen.size() != static_cast<size_t>(screenInfo.rows) * screenInfo.cols ||
         savedScreen.empty())
         return 0;
     return conPutText(1, 1, screenInfo.cols, screenInfo.rows, savedScreen.data());

@@ -4,8 +4,13 @@
 // Coordinates are 1-based: column x from 1 to cols, row y from 1 to rows. An
 // attribute is foreground + 16 x background (colours 0..15); a foreground
 // with 128 added, or a background of 8 or more, sets bit 7 (shown as blink /
-// bright background). A cell is two bytes: the CP437 character, then its
-// attribute; a rectangle of cells is stored row after row with no gaps.
+// bright background). A rectangle of cells is stored row after row with no
+// gaps. A cell is a Cell (console/cell.h: a CP437 byte or a Unicode
+// character of any width, and its attribute), or in the byte forms two
+// bytes, the CP437 character and then its attribute. The byte forms read a
+// character code page 437 lacks as '?': whoever reads cells to write them
+// back (recolouring an entry) uses the Cell forms, which give back exactly
+// what was written.
 //
 // The layer keeps no state: the cursor and the current attribute live in the
 // console and are read back from it. It takes no lock either: every sequence
@@ -15,6 +20,8 @@
 #pragma once
 
 #include <vector>
+
+#include "console/cell.h"
 
 struct VideoInfo {
     int rows;      // screen height
@@ -30,10 +37,10 @@ struct VideoInfo {
 // restores (quit with Alt-X).
 extern VideoInfo screenInfo;
 
-// The whole screen's cells (rows x cols x 2 bytes) as found at start-up,
+// The whole screen's cells (rows x cols) as found at start-up,
 // taken by videoSaveScreen and put back by videoRestoreScreen. Empty until
 // saved.
-extern std::vector<unsigned char> savedScreen;
+extern std::vector<Cell> savedScreen;
 
 // Fills all five fields from the console's text-info query.
 void videoGetInfo(VideoInfo& info);
@@ -55,8 +62,11 @@ void videoClearEol();
 // Rectangles, corners inclusive. Each returns 1, or 0 and does nothing when
 // the rectangle is not wholly on the screen. videoMoveText copies to the
 // rectangle with top-left corner (destLeft, destTop); source and destination
-// may overlap.
+// may overlap. Writes and moves keep wide characters whole: a half left
+// over by a write becomes a blank.
+int videoPutText(int left, int top, int right, int bottom, const Cell* cells);
 int videoPutText(int left, int top, int right, int bottom, const unsigned char* cells);
+int videoGetText(int left, int top, int right, int bottom, Cell* cells);
 int videoGetText(int left, int top, int right, int bottom, unsigned char* cells);
 int videoMoveText(int left, int top, int right, int bottom, int destLeft, int destTop);
 

@@ -150,7 +150,7 @@ TEST_F(Video, SavedScreenComesBackWhole) {
     videoGotoXY(3, 3);
     videoPrintf("before");
     videoSaveScreen();
-    ASSERT_EQ(savedScreen.size(), 2u * 25 * 80);
+    ASSERT_EQ(savedScreen.size(), 25u * 80);
     videoGotoXY(3, 3);
     videoPrintf("after!");
     EXPECT_EQ(videoRestoreScreen(), 1);

@@ -23,7 +23,7 @@ constexpr int cols = 80;
 constexpr int normal = 7;      // light grey on black
 constexpr int selected = 0x70; // black on light grey
 
-struct Cell {
+struct Shown {
     unsigned char c;
     unsigned char a;
 };
@@ -56,17 +56,17 @@ protected:
         return b;
     }
 
-    static std::vector<Cell> row(int y) {
+    static std::vector<Shown> row(int y) {
         unsigned char cells[2 * cols];
         EXPECT_EQ(conGetText(1, y, cols, y, cells), 1);
-        std::vector<Cell> out;
+        std::vector<Shown> out;
         for (int i = 0; i < cols; i++)
             out.push_back({cells[2 * i], cells[2 * i + 1]});
         return out;
     }
     static std::string text(int y) {
         std::string s;
-        for (Cell c : row(y))
+        for (Shown c : row(y))
             s += static_cast<char>(c.c);
         return s;
     }
@@ -124,7 +124,7 @@ TEST_F(RenderTest, OverstrikeShowsUnderlineAndBoldColours) {
 TEST_F(RenderTest, LayoutSwitchesColourTheWordAndTakeNoColumns) {
     auto b = loaded("a \x02word\x02 \x13u\x13 end\x13\nx\x02y\n");
     EXPECT_EQ(drawn(*b, 0), padded("a word u end"));
-    std::vector<Cell> r = row(2);
+    std::vector<Shown> r = row(2);
     EXPECT_EQ(r[0].a, normal);
     for (int i = 2; i < 6; i++)
         EXPECT_EQ(r[i].a, 15) << i;
@@ -153,7 +153,7 @@ TEST_F(RenderTest, SearchMarkCoversItsBytesOrTheWholeRow) {
     b->foundColumn = 2;
     b->foundLength = 3;
     drawTextLine(*b, 0, 2);
-    std::vector<Cell> r = row(2);
+    std::vector<Shown> r = row(2);
     const int expected[] = {normal, normal, selected, selected, selected, normal, normal};
     for (int i = 0; i < 7; i++)
         EXPECT_EQ(r[i].a, expected[i]) << i;
@@ -167,7 +167,7 @@ TEST_F(RenderTest, SearchMarkCoversItsBytesOrTheWholeRow) {
 
     b->foundLength = -1;
     drawTextLine(*b, 0, 2);
-    for (Cell c : row(2))
+    for (Shown c : row(2))
         EXPECT_EQ(c.a, selected);
     drawTextLine(*b, 1, 2); // past the end: cleared in the text colours
     EXPECT_EQ(text(2), padded(""));
@@ -210,7 +210,7 @@ TEST_F(RenderTest, HexRowsShowOffsetDigitsAndCharacters) {
     EXPECT_EQ(text(2), padded(r0));
     std::string r1 = "00000010 \xB3 51 52 53 54" + std::string(40, ' ') + "\xB3 QRST";
     EXPECT_EQ(text(3), padded(r1));
-    std::vector<Cell> r = row(3);
+    std::vector<Shown> r = row(3);
     EXPECT_EQ(r[11].a, normal);              // 51
     EXPECT_EQ(r[14].a, selected);            // 52
     EXPECT_EQ(r[17].a, selected);            // 53
@@ -250,7 +250,7 @@ TEST_F(RenderTest, ScrollMarksShowWhereMoreLinesAre) {
         many += "line\n";
     auto b = loaded(many);
     auto marks = [] {
-        std::vector<Cell> r = row(rows);
+        std::vector<Shown> r = row(rows);
         return std::string{static_cast<char>(r[cols - 10].c), static_cast<char>(r[cols - 9].c)};
     };
     redraw(*b);

@@ -1,0 +1,54 @@
+#include "console/cell.h"
+
+#include "console/cp437.h"
+#include "console/utf8.h"
+
+unsigned char cellByteOf(const Cell& cell) {
+    if (cell.kind == cellByte)
+        return static_cast<unsigned char>(cell.ch);
+    if (cell.kind == cellUnicode && cell.marks[0] == 0) {
+        int byte = unicodeToCp437(cell.ch);
+        if (byte >= 0)
+            return static_cast<unsigned char>(byte);
+    }
+    return '?';
+}
+
+int utf8ToCells(const char* text, int length, int attribute, Cell* out, int maxCells) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    int n = 0, i = 0;
+    while (i < length && n < maxCells) {
+        char32_t code = 0;
+        int len = p[i] < 0x80 ? 1 : decodeUtf8(p + i, size_t(length - i), code);
+        CharClass kind =
+            len == 0   ? CharClass::unprintable
+            : len == 1 ? (p[i] >= 0x20 && p[i] < 0x7F ? CharClass::narrow : CharClass::unprintable)
+                       : charClass(code);
+        if (len == 1 || kind == CharClass::unprintable) {
+            out[n++] = byteCell(p[i], attribute);
+            i++;
+            continue;
+        }
+        i += len;
+        if (kind == CharClass::narrow) {
+            out[n++] = charCell(code, attribute);
+        } else if (kind == CharClass::wide) {
+            if (n + 2 > maxCells)
+                break;
+            out[n++] = charCell(code, attribute, cellWide);
+            out[n++] = charCell(0, attribute, cellWideRight);
+        } else if (kind == CharClass::combining && n > 0) {
+            Cell& base = out[n - 1].kind == cellWideRight && n > 1 ? out[n - 2] : out[n - 1];
+            // An ASCII letter takes its accent as a character of its own.
+            if (base.kind == cellByte && base.ch >= 0x20 && base.ch < 0x7F)
+                base.kind = cellUnicode;
+            if (base.kind == cellUnicode || base.kind == cellWide)
+                for (char32_t& mark : base.marks)
+                    if (mark == 0) {
+                        mark = code;
+                        break;
+                    }
+        }
+    }
+    return n;
+}
