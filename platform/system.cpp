@@ -10,7 +10,11 @@
 #include <cstring>
 #include <mutex>
 
+#include <cstring>
+#include <locale.h>
+
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -299,4 +303,14 @@ int sysReopenStdinOnTerminal() {
         return 0;
     close(fd);
     return std::freopen("/dev/tty", "rb", stdin) ? 1 : 0;
+}
+
+int sysLocaleIsUtf8() {
+    locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (user == locale_t(0))
+        return 0;
+    const char* codeset = nl_langinfo_l(CODESET, user);
+    int utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    freelocale(user);
+    return utf8;
 }

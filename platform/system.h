@@ -90,3 +90,8 @@ std::int64_t sysReadAt(std::FILE* file, std::int64_t offset, char* into, std::in
 // Makes standard input the terminal (/dev/tty), after a redirected input
 // was read. Returns 1, or 0 when there is no terminal (stdin unchanged).
 int sysReopenStdinOnTerminal();
+
+// 1 when the character set of the user's locale (LC_ALL, LC_CTYPE, LANG as
+// the C library reads them) is UTF-8, else 0. Changes no locale of the
+// process.
+int sysLocaleIsUtf8();

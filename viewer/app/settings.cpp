@@ -12,6 +12,7 @@
 Settings settings;
 int globalDisplayMode = 0;
 int globalWordBreak = 0;
+int defaultCharset = 0; // charsetCp437
 
 namespace {
 

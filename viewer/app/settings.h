@@ -64,6 +64,10 @@ extern Settings settings;
 // and word break instead (FileBuffer::displayMode, FileBuffer::wordBreakOn).
 extern int globalDisplayMode; // 0 text, 1 hexadecimal
 extern int globalWordBreak;   // 1: lines are broken at blanks to fit the screen
+// The character set a buffer starts with when its style sets none
+// (FileBuffer::charset): UTF-8 when the locale's is, else code page 437.
+// Start-up sets it; code page 437 until then.
+extern int defaultCharset;
 
 // Reads the configuration file over `into`. Returns 1 when the file could be
 // opened, 0 otherwise (a missing or unreadable file leaves `into` as it was;

@@ -298,6 +298,7 @@ int runViewer(int argc, char** argv) {
     std::atexit([] { conClose(conExitPlain); });
     videoGetInfo(screenInfo);
     videoSaveScreen();
+    defaultCharset = sysLocaleIsUtf8() ? charsetUtf8 : charsetCp437;
     // A process-local lock: creating it cannot fail, so the start-up error
     // for a missing semaphore does not arise.
     createScreenLock();

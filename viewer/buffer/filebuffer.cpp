@@ -79,6 +79,8 @@ FileBuffer::FileBuffer(FileInfo* info) : info(info) {
     // Style hook: the style for the file; null while no style module is connected.
     if (styleHooks.findStyleForFile)
         style = styleHooks.findStyleForFile(info->fullName);
+    int chosen = style ? styleHooks.field(*style, styleCharset) : -1;
+    charset = chosen >= 0 ? chosen : defaultCharset;
     if (filtered())
         info->piped = 1;
 }

@@ -41,6 +41,12 @@ class BufferSink;
 struct Style;
 struct SysFileStatus;
 
+// How a buffer's bytes are read as characters when drawn.
+enum Charset {
+    charsetCp437 = 0, // one byte, one cell: the code page 437 glyph of each byte
+    charsetUtf8 = 1,  // UTF-8 characters of any width
+};
+
 // One entry of the line index. (Fields ordered for packing: 24 bytes.)
 struct LineRecord {
     char* text; // first byte of the line; its text ends at a NUL
@@ -96,6 +102,9 @@ public:
     Bookmark bookmarks[10];
     int binary = 0;           // 1 when a NUL byte was found in the contents
     Style* style = nullptr;   // not owned; null: no style
+    // Charset: the style's CHARSET when it sets one, else defaultCharset;
+    // the character set key switches it for this buffer alone.
+    int charset = charsetCp437;
     int64_t hexTop = 0;       // first 16-byte row in hexadecimal view
     int64_t textTop = 0;      // first line in text view
     int leftColumn = 0;       // horizontal scroll in columns, a multiple of 10

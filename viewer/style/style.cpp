@@ -92,6 +92,7 @@ enum Element {
     elCommentColumn,
     elExternalFilter,
     elEditor,
+    elCharset,
 };
 
 struct Keyword {
@@ -137,6 +138,7 @@ const Keyword keywords[] = {
     {"COMMENTCOLUMN", elCommentColumn},
     {"EXTERNALFILTER", elExternalFilter},
     {"EDITOR", elEditor},
+    {"CHARSET", elCharset},
 };
 
 Element findKeyword(const std::string& word) {
@@ -509,6 +511,16 @@ private:
         case elEditor:
             s.editor = value;
             return 1;
+        case elCharset:
+            if (equalNoCase(v.c_str(), "UTF-8") || equalNoCase(v.c_str(), "UTF8")) {
+                s.charset = 1;
+                return 1;
+            }
+            if (equalNoCase(v.c_str(), "CP437") || equalNoCase(v.c_str(), "437")) {
+                s.charset = 0;
+                return 1;
+            }
+            return fail(error, "Charset must be set to either UTF-8 or CP437");
         case elExternalFilter:
             s.externalFilter = value;
             return 1;

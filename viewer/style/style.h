@@ -35,6 +35,7 @@ struct Style {
     CString editor;         // a command line; empty: the default editor
     int topLineFormat = 0;  // 0..2
     int wordBreak = 0;
+    int charset = -1; // CHARSET: 0 code page 437, 1 UTF-8, -1 not set (the locale's)
     int symbolsColor = 15;
     int commentColor = 10;
     int stringColor = 11;

@@ -41,6 +41,8 @@ template <class S> auto fieldOf(S& s, StyleField which) -> decltype(&s.foregndCo
         return &s.topLineFormat;
     case styleWordBreak:
         return &s.wordBreak;
+    case styleCharset:
+        return &s.charset;
     }
     return &s.foregndColor;
 }

@@ -32,6 +32,7 @@ enum StyleField {
     styleFilterEnabled,
     styleTopLineFormat,
     styleWordBreak,
+    styleCharset, // -1: not set
 };
 
 // Receives one byte of a line being coloured: its index in the line, the

@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "console/utf8.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/stylehooks.h"
+#include "viewer/view/sgr.h"
 
 namespace {
 
 // A row never holds more cells than this, whatever the screen's width.
-constexpr int maxRowCells = sizeof(TextRow::cells) / 2;
-
-void putCell(TextRow& row, unsigned char c, int attribute) {
-    row.cells[2 * row.cellCount] = c;
-    row.cells[2 * row.cellCount + 1] = static_cast<unsigned char>(attribute);
-    row.cellCount++;
-}
+constexpr int maxRowCells = sizeof(TextRow::cells) / sizeof(Cell);
 
 void clearRow(FileBuffer& buffer, int row) {
     videoGotoXY(1, row);
@@ -52,94 +49,128 @@ int emitSyntaxByte(void* context, int offset, char byte, int colour) {
     return !s->row->full();
 }
 
-int layoutColour(const FileBuffer& buffer, const TextRow& row) {
-    if (row.boldOn && row.underlineOn)
+int layoutColour(const FileBuffer& buffer, bool bold, bool underline) {
+    if (bold && underline)
         return buffer.boldUnderlineColor();
-    if (row.boldOn)
+    if (bold)
         return buffer.boldColor();
-    if (row.underlineOn)
+    if (underline)
         return buffer.underlineColor();
     return buffer.foregndColor();
 }
 
-// Text with layout: overstrike (x BS x bold, _ BS x underline) and the
-// bold (2) and underline (19) switches.
-void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text, const Mark& mark,
-                    int plain) {
-    for (int64_t i = 0; text[i] && !row.full(); i++) {
+int layoutColour(const FileBuffer& buffer, const TextRow& row) {
+    return layoutColour(buffer, row.boldOn, row.underlineOn);
+}
+
+// The attribute of text with layout outside the search mark: the colour
+// sequences' colours where they chose one (bold brightens it), else the
+// layout colours of bold and underline, whether switched by bytes or by
+// sequences; reverse swaps the two.
+int layoutAttribute(const FileBuffer& buffer, const TextRow& row, const SgrState& sgr,
+                    int normal) {
+    bool bold = row.boldOn || sgr.bold, underline = row.underlineOn || sgr.underline;
+    int fg = sgr.foreground >= 0 ? sgr.foreground | (sgr.bold ? 8 : 0)
+                                 : layoutColour(buffer, bold, underline);
+    int bg = sgr.background >= 0 ? sgr.background : (normal >> 4) & 15;
+    if (sgr.reverse)
+        std::swap(fg, bg);
+    return (fg & 15) | (bg & 15) << 4;
+}
+
+// The bytes of the character at p: one in a code page 437 row and for a
+// byte that starts no UTF-8 character.
+int charLength(const TextRow& row, const unsigned char* p) {
+    if (!row.utf8 || *p < 0x80)
+        return 1;
+    char32_t code = 0;
+    int n = decodeUtf8(p, 4, code);
+    return n ? n : 1;
+}
+
+// Text with layout: overstrike (x BS x bold, _ BS x underline, character by
+// character), the bold (2) and underline (19) switches and the colour
+// sequences (ESC [ ... m); any other escape shows as its bytes.
+void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text, const Mark& mark) {
+    SgrState sgr;
+    // The bytes of the character drawn last and the cell its cells start at.
+    int64_t lastStart = -1, lastEnd = -1;
+    int lastCell = 0;
+    for (int64_t i = 0; text[i] && !row.full();) {
         unsigned char c = text[i];
         if (c == 8 && i > 0 && text[i + 1]) {
-            unsigned char next = text[i + 1];
+            int64_t next = i + 1;
+            int n = charLength(row, text + next);
+            finishRow(row);
             if (row.cellCount > 0) {
-                int colour = text[i - 1] == next  ? buffer.boldColor()
-                             : text[i - 1] == '_' ? buffer.underlineColor()
-                                                  : plain;
-                int index = 2 * (row.cellCount - 1);
-                row.cells[index] = row.highBitFilter ? next & 0x7F : next;
-                row.cells[index + 1] =
-                    static_cast<unsigned char>((mark.attributeAt(i + 1) & 0xF0) | colour);
+                bool whole = lastEnd == i;
+                int64_t before = whole ? i - lastStart : 1;
+                const unsigned char* prev = text + i - before;
+                bool same = before == n && std::equal(prev, prev + n, text + next);
+                int plain = layoutColour(buffer, row);
+                int colour = same                            ? buffer.boldColor()
+                             : before == 1 && prev[0] == '_' ? buffer.underlineColor()
+                                                             : plain;
+                // The cells of the character before give way; of a tab's
+                // blanks only the last.
+                int from = whole && row.cellCount - lastCell <= 2 ? lastCell : row.cellCount - 1;
+                row.column -= row.cellCount - from;
+                row.cellCount = from;
+                if (row.markTo > from)
+                    row.markTo = from;
+                if (row.markFrom >= from)
+                    row.markFrom = row.markTo = -1;
+                int markAttribute = mark.attributeAt(next);
+                int a = (markAttribute & 0xF0) | colour;
+                for (int k = 0; k < n; k++)
+                    emitWithAttribute(row, text[next + k], a, markAttribute != mark.normal);
+                finishRow(row);
+                lastStart = next;
+                lastEnd = next + n;
+                lastCell = from;
             }
-            i++;
+            i = next + n;
             continue;
         }
         // The bytes themselves, never with bit 7 (see the line index).
         if (c == 2 || c == 19) {
             (c == 2 ? row.boldOn : row.underlineOn) ^= 1;
-            plain = layoutColour(buffer, row);
+            i++;
             continue;
         }
-        emitCell(row, c, plain, mark.attributeAt(i));
+        if (c == 27) {
+            bool isSgr = false;
+            int n = controlSequenceLength(text + i, isSgr);
+            if (isSgr) {
+                applySgr(sgr, text + i + 2, n - 3);
+                i += n;
+                continue;
+            }
+        }
+        int n = charLength(row, text + i);
+        lastStart = i;
+        lastCell = row.cellCount;
+        int plain = layoutAttribute(buffer, row, sgr, mark.normal);
+        for (int k = 0; k < n; k++) {
+            int a = mark.attributeAt(i + k);
+            bool marked = a != mark.normal;
+            emitWithAttribute(row, text[i + k], marked ? a : plain, marked);
+        }
+        i += n;
+        lastEnd = i;
     }
 }
 
-} // namespace
-
-void emitCell(TextRow& row, unsigned char byte, int colour, int attribute) {
-    if (row.full())
-        return;
-    int a = attribute != row.normalAttribute ? attribute : (attribute & 0xF0) | (colour & 0x0F);
-    if (byte == 9 && row.expandTabs) {
-        int stop = (row.column + row.tabWidth) / row.tabWidth * row.tabWidth;
-        // A tab that would pass the last cell is cut there.
-        for (; row.column < stop && !row.full(); row.column++)
-            putCell(row, ' ', a);
-        return;
-    }
-    if (row.highBitFilter)
-        byte &= 0x7F;
-    if (byte == 13 || byte == 10)
-        return;
-    putCell(row, byte, a);
-    row.column++;
-}
-
-void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
-    if (line < 0 || line >= buffer.lineCount) {
-        clearRow(buffer, row);
-        return;
-    }
-    int foregnd = buffer.foregndColor();
-    int binary = buffer.binary;
-    TextRow out(buffer, foregnd + 16 * buffer.backgndColor(),
-                buffer.selectedForegndColor() + 16 * buffer.selectedBackgndColor(),
-                buffer.tabWidth(), !binary && buffer.expandTabs(),
-                !binary && buffer.highBitFilter());
+// Builds the cells of a line that exists into `out`, marked as `mark` says.
+void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark) {
     const LineRecord& record = buffer.lines[line];
     int32_t state = record.state;
-
-    int plain = foregnd;
-    bool layout = !binary && buffer.textWithLayout();
+    int plain = buffer.foregndColor();
+    bool layout = !buffer.binary && buffer.textWithLayout();
     if (layout) {
         out.boldOn = state == stateBold || state == stateBoldUnderline;
         out.underlineOn = state == stateUnderline || state == stateBoldUnderline;
         plain = layoutColour(buffer, out);
-    }
-
-    Mark mark{out.normalAttribute, out.selectedAttribute};
-    if (line == buffer.foundLine) {
-        mark.wholeLine = buffer.foundLength == -1;
-        mark.from = buffer.foundColumn;
-        mark.to = buffer.foundColumn + buffer.foundLength;
     }
     out.inComment = state == stateInComment;
     out.inPreprocessor = state == statePreprocessor;
@@ -151,11 +182,33 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
         styleHooks.colorLine(*buffer.style, record.text, state, plain, out.inComment,
                              out.inPreprocessor, emitSyntaxByte, &context);
     } else if (layout) {
-        emitWithLayout(buffer, out, text, mark, plain);
+        emitWithLayout(buffer, out, text, mark);
     } else {
         for (int64_t i = 0; text[i] && !out.full(); i++)
             emitCell(out, text[i], plain, mark.attributeAt(i));
     }
+    finishRow(out);
+}
+
+} // namespace
+
+void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
+    if (line < 0 || line >= buffer.lineCount) {
+        clearRow(buffer, row);
+        return;
+    }
+    int binary = buffer.binary;
+    TextRow out(buffer.foregndColor() + 16 * buffer.backgndColor(),
+                buffer.selectedForegndColor() + 16 * buffer.selectedBackgndColor(),
+                buffer.tabWidth(), !binary && buffer.expandTabs(),
+                !binary && buffer.highBitFilter(), !binary && buffer.charset == charsetUtf8);
+    Mark mark{out.normalAttribute, out.selectedAttribute};
+    if (line == buffer.foundLine) {
+        mark.wholeLine = buffer.foundLength == -1;
+        mark.from = buffer.foundColumn;
+        mark.to = buffer.foundColumn + buffer.foundLength;
+    }
+    buildLine(buffer, line, out, mark);
 
     int cols = std::min(screenInfo.cols, maxRowCells - buffer.leftColumn);
     if (cols < 1 || buffer.leftColumn < 0) {
@@ -164,8 +217,32 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
     }
     int filler = mark.wholeLine ? out.selectedAttribute : out.normalAttribute;
     while (out.cellCount < buffer.leftColumn + cols)
-        putCell(out, ' ', filler);
-    videoPutText(1, row, cols, row, out.cells + 2 * buffer.leftColumn);
+        out.cells[out.cellCount++] = byteCell(' ', filler);
+    // A wide character cut by the scroll column or by the right edge shows
+    // the half that is left as a blank.
+    Cell* first = out.cells + buffer.leftColumn;
+    if (first[0].kind == cellWideRight)
+        first[0] = byteCell(' ', first[0].attribute);
+    if (first[cols - 1].kind == cellWide)
+        first[cols - 1] = byteCell(' ', first[cols - 1].attribute);
+    videoPutText(1, row, cols, row, first);
+}
+
+CellSpan cellSpanOf(FileBuffer& buffer, int64_t line, int64_t from, int64_t length) {
+    CellSpan span;
+    if (line < 0 || line >= buffer.lineCount || length <= 0)
+        return span;
+    int binary = buffer.binary;
+    // Only whether a cell is marked counts here: two attributes that differ.
+    TextRow out(0, 1, buffer.tabWidth(), !binary && buffer.expandTabs(),
+                !binary && buffer.highBitFilter(), !binary && buffer.charset == charsetUtf8);
+    Mark mark{0, 1};
+    mark.from = from;
+    mark.to = from + length;
+    buildLine(buffer, line, out, mark);
+    span.start = out.markFrom;
+    span.end = out.markTo;
+    return span;
 }
 
 void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {

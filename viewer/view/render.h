@@ -1,8 +1,13 @@
 // Drawing of a FileBuffer's page: rows 2 to rows - 1, between the top line
 // and the message line, in text view (one file line per row: tabs, the
-// high-bit filter, the search mark, text with layout, syntax colours) or in
-// hexadecimal view (16 bytes per row), and the two scroll marks on the
-// bottom row.
+// high-bit filter, the search mark, text with layout and colour sequences,
+// syntax colours, characters of the buffer's character set) or in
+// hexadecimal view (16 bytes per row, one byte per cell in its text column
+// whatever the character set), and the two scroll marks on the bottom row.
+//
+// Columns of a text row are cells: a wide character takes two, and is never
+// cut in half by the row's left (the horizontal scroll) or right edge: the
+// half that would show is a blank.
 //
 // Every row is built in local arrays and written with one videoPutText; no
 // allocation per row. Lines, rows and columns of the file count from 0;
@@ -16,14 +21,14 @@
 
 #include <cstdint>
 
+#include "viewer/view/textrow.h"
+
 class FileBuffer;
 struct Style;
 
-// A text line shows at most this many cells.
-inline constexpr int maxLineCells = 1024;
-
-// The line ends patched or restored as the view wants them (FileBuffer::matchLineEndsToView); the
-// text or hexadecimal page as its display mode says; the scroll marks.
+// The line ends patched or restored as the view wants them
+// (FileBuffer::matchLineEndsToView); the text or hexadecimal page as its
+// display mode says; the scroll marks.
 void redraw(FileBuffer& buffer);
 void drawTextPage(FileBuffer& buffer);
 void drawHexPage(FileBuffer& buffer);
@@ -35,35 +40,13 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row);
 // bottom row, in the status colours, or blanks at the ends of the file.
 void drawScrollMarks(FileBuffer& buffer);
 
-// The row being built by drawTextLine, handed to emitCell (and through it to
-// the syntax colouring). cells holds char/attribute pairs.
-struct TextRow {
-    TextRow(FileBuffer& buffer, int normalAttribute, int selectedAttribute, int tabWidth,
-            int expandTabs, int highBitFilter)
-        : buffer(buffer), normalAttribute(normalAttribute), selectedAttribute(selectedAttribute),
-          tabWidth(tabWidth), expandTabs(expandTabs), highBitFilter(highBitFilter) {}
-
-    FileBuffer& buffer;
-    int normalAttribute;   // foreground + 16 x background
-    int selectedAttribute; // the search mark
-    int tabWidth;          // >= 1
-    int expandTabs;        // both already 0 for a binary buffer
-    int highBitFilter;
-    int column = 0; // display column, for tab stops
-    // Where the line's layout and syntax stand while it is cut into cells.
-    int boldOn = 0;
-    int underlineOn = 0;
-    int inComment = 0;
-    int inPreprocessor = 0;
-    int cellCount = 0;                         // cells produced so far, at most maxLineCells
-    unsigned char cells[2 * 2 * maxLineCells]; // not cleared: only cellCount cells are valid
-
-    bool full() const { return cellCount >= maxLineCells; }
+// Where the bytes from..from + length - 1 of a line land on its row as
+// drawTextLine builds it (cells counted from 0, before the horizontal
+// scroll): the first cell they produce and the cell after the last; both -1
+// when they produce none within the row's cells (past the cell limit, or
+// bytes that take no cell, as layout switches).
+struct CellSpan {
+    int start = -1;
+    int end = -1;
 };
-
-// Appends the cells of one source byte: the attribute is `attribute` when it
-// differs from the normal one (inside the search mark), else its background
-// with `colour` as foreground; a tab expands to blanks up to the next tab
-// stop when tab expansion is on; bit 7 is cleared when the high-bit filter is
-// on; CR and LF produce no cell. Nothing is appended once the row is full.
-void emitCell(TextRow& row, unsigned char byte, int colour, int attribute);
+CellSpan cellSpanOf(FileBuffer& buffer, int64_t line, int64_t from, int64_t length);
