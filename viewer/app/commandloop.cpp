@@ -150,6 +150,29 @@ void redrawAll() {
     redraw(current());
 }
 
+// Switches the buffer on screen between UTF-8 and code page 437. Word
+// break counts columns, so a broken text is broken again.
+void switchCharset() {
+    FileBuffer& buffer = current();
+    buffer.charset = buffer.charset == charsetUtf8 ? charsetCp437 : charsetUtf8;
+    if (buffer.contents && buffer.wordBreakOn()) {
+        int64_t before = buffer.lineCount;
+        analyseBuffer(buffer);
+        if (buffer.lineCount != before) {
+            // As the word break key does: the old positions name other lines.
+            buffer.hexTop = buffer.textTop = 0;
+            buffer.leftColumn = 0;
+            buffer.foundLine = -1;
+            buffer.foundColumn = buffer.foundLength = 0;
+        }
+        redrawIdleLine();
+        showTopLine(buffer, 0);
+    }
+    redraw(buffer);
+    showMessage(buffer.charset == charsetUtf8 ? "Character set UTF-8"
+                                              : "Character set code page 437");
+}
+
 void showHelp(const CString& path) {
     if (showHelpFile(path))
         redrawAll();
@@ -266,6 +289,10 @@ void handleCommandKey(int key) {
     case '.':
         toggleSetting({styleHighBitFilter, settings.highBitFilter}, "%s highbit filter %s",
                       "Highbit filter %s");
+        break;
+    case 'U':
+    case 'u':
+        switchCharset();
         break;
     case 'R':
     case 'r':

@@ -23,6 +23,7 @@
 #include <new>
 #include <vector>
 
+#include "console/utf8.h"
 #include "viewer/buffer/buffersink.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/stylehooks.h"
@@ -81,18 +82,40 @@ template <bool layout> unsigned char* findSpecial(unsigned char* p, unsigned cha
     return end;
 }
 
+// The columns the byte at p adds to a line as it is drawn: none for a
+// layout switch; in UTF-8 text the character's cells at its first byte and
+// none for the bytes that follow (a byte that starts no character shows as
+// one cell, the bytes of an unprintable one one cell each).
+int columnsOf(const unsigned char* p, bool utf8) {
+    unsigned char b = *p;
+    if (isLayoutByte(b))
+        return 0;
+    if (!utf8 || b < 0x80)
+        return 1;
+    if ((b & 0xC0) == 0x80)
+        return 0;
+    char32_t code = 0;
+    int n = decodeUtf8(p, 4, code);
+    if (n == 0)
+        return 1;
+    CharClass c = charClass(code);
+    return c == CharClass::unprintable ? n : cellsOf(c);
+}
+
 // Word break at the blank at p: the word after it (up to NUL, blank, CR or
-// LF, bit 7 ignored, or a layout switch) would reach the screen width. The contents end
-// in a NUL, so the walk stops there at the latest.
-bool breaksAt(const unsigned char* p, int64_t column, int width) {
+// LF, or a layout switch; bit 7 ignored in code page 437 text) would reach
+// the screen width, counted in the columns it takes. The contents end in a
+// NUL, so the walk stops there at the latest.
+bool breaksAt(const unsigned char* p, int64_t column, int width, bool utf8) {
     int64_t room = width - column;
-    const unsigned char* q = p + 1;
-    for (; q - (p + 1) < room; q++) {
-        unsigned char m = *q & 0x7F;
+    int64_t used = 0;
+    for (const unsigned char* q = p + 1; used < room; q++) {
+        unsigned char m = utf8 ? *q : *q & 0x7F;
         if (m == 0 || m == ' ' || m == CR || m == LF || isLayoutByte(*q))
             break;
+        used += columnsOf(q, utf8);
     }
-    return column + (q - (p + 1)) >= width;
+    return column + used >= width;
 }
 
 // One piece of the contents for the scanning threads, with what its
@@ -175,15 +198,15 @@ void countChunk(Chunk& chunk) {
     }
 }
 
-int64_t countWithWordBreak(unsigned char* c, int64_t size, int width, int& binary) {
+int64_t countWithWordBreak(unsigned char* c, int64_t size, int width, bool utf8, int& binary) {
     unsigned char* end = c + size;
     int64_t n = 0;
     int64_t column = 0;
     for (unsigned char* p = c; p < end; p++) {
         unsigned char b = *p;
         if (!endsLine(b)) {
-            if (b != ' ' || !breaksAt(p, column, width)) {
-                column += !isLayoutByte(b);
+            if (b != ' ' || !breaksAt(p, column, width, utf8)) {
+                column += columnsOf(p, utf8);
                 continue;
             }
         } else if (b == 0) {
@@ -258,6 +281,7 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
 
 void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool wordBreak,
                        int width) {
+    const bool utf8 = buffer.charset == charsetUtf8;
     unsigned char* c = reinterpret_cast<unsigned char*>(buffer.contents.get());
     int64_t size = buffer.contentsSize;
     LineRecord* lines = buffer.lines.get();
@@ -281,8 +305,9 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
             else if (b == 19)
                 underline ^= 1;
         }
-        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width))) {
-            column += !isLayoutByte(b);
+        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width, utf8))) {
+            if (wordBreak)
+                column += columnsOf(p, utf8);
             if (skip > 0)
                 i += std::min<int64_t>(skip, limit - 1 - i);
             continue;
@@ -370,7 +395,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     int64_t count = 0;
     std::vector<Chunk> chunks;
     if (wordBreak) {
-        count = countWithWordBreak(c, size, width, binary);
+        count = countWithWordBreak(c, size, width, charset == charsetUtf8, binary);
     } else {
         chunks = splitContents(c, size);
         forEachInParallel(chunks, countChunk);

@@ -41,10 +41,13 @@ struct Mark {
 struct SyntaxContext {
     TextRow* row;
     const Mark* mark;
+    int64_t limit;
 };
 
 int emitSyntaxByte(void* context, int offset, char byte, int colour) {
     auto* s = static_cast<SyntaxContext*>(context);
+    if (offset >= s->limit)
+        return 0;
     emitCell(*s->row, static_cast<unsigned char>(byte), colour, s->mark->attributeAt(offset));
     return !s->row->full();
 }
@@ -91,12 +94,13 @@ int charLength(const TextRow& row, const unsigned char* p) {
 // Text with layout: overstrike (x BS x bold, _ BS x underline, character by
 // character), the bold (2) and underline (19) switches and the colour
 // sequences (ESC [ ... m); any other escape shows as its bytes.
-void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text, const Mark& mark) {
+void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text, const Mark& mark,
+                    int64_t limit) {
     SgrState sgr;
     // The bytes of the character drawn last and the cell its cells start at.
     int64_t lastStart = -1, lastEnd = -1;
     int lastCell = 0;
-    for (int64_t i = 0; text[i] && !row.full();) {
+    for (int64_t i = 0; i < limit && text[i] && !row.full();) {
         unsigned char c = text[i];
         if (c == 8 && i > 0 && text[i + 1]) {
             int64_t next = i + 1;
@@ -161,8 +165,11 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
     }
 }
 
-// Builds the cells of a line that exists into `out`, marked as `mark` says.
-void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark) {
+// Builds the cells of a line that exists into `out`, marked as `mark` says,
+// from its bytes before `limit` (the line's end comes first when drawing;
+// measuring a match needs no more than its bytes, and in hexadecimal view
+// the line ends are not patched).
+void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark, int64_t limit) {
     const LineRecord& record = buffer.lines[line];
     int32_t state = record.state;
     int plain = buffer.foregndColor();
@@ -178,13 +185,13 @@ void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark)
     const unsigned char* text = reinterpret_cast<const unsigned char*>(record.text);
     if (buffer.style && styleHooks.syntaxActive(buffer.style)) {
         // Style hook: the syntax colouring cuts the line into tokens.
-        SyntaxContext context{&out, &mark};
+        SyntaxContext context{&out, &mark, limit};
         styleHooks.colorLine(*buffer.style, record.text, state, plain, out.inComment,
                              out.inPreprocessor, emitSyntaxByte, &context);
     } else if (layout) {
-        emitWithLayout(buffer, out, text, mark);
+        emitWithLayout(buffer, out, text, mark, limit);
     } else {
-        for (int64_t i = 0; text[i] && !out.full(); i++)
+        for (int64_t i = 0; i < limit && text[i] && !out.full(); i++)
             emitCell(out, text[i], plain, mark.attributeAt(i));
     }
     finishRow(out);
@@ -208,7 +215,7 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
         mark.from = buffer.foundColumn;
         mark.to = buffer.foundColumn + buffer.foundLength;
     }
-    buildLine(buffer, line, out, mark);
+    buildLine(buffer, line, out, mark, INT64_MAX);
 
     int cols = std::min(screenInfo.cols, maxRowCells - buffer.leftColumn);
     if (cols < 1 || buffer.leftColumn < 0) {
@@ -239,7 +246,7 @@ CellSpan cellSpanOf(FileBuffer& buffer, int64_t line, int64_t from, int64_t leng
     Mark mark{0, 1};
     mark.from = from;
     mark.to = from + length;
-    buildLine(buffer, line, out, mark);
+    buildLine(buffer, line, out, mark, mark.to);
     span.start = out.markFrom;
     span.end = out.markTo;
     return span;

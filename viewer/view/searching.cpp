@@ -446,7 +446,14 @@ void moveTextViewToMark(FileBuffer& buffer, int cols, int rows) {
     const int64_t i = buffer.foundLine;
     int64_t s = buffer.foundColumn;
     int64_t w = buffer.foundLength;
-    if (!buffer.binary && buffer.expandTabs()) {
+    CellSpan span;
+    if (!buffer.binary && buffer.charset == charsetUtf8)
+        span = cellSpanOf(buffer, i, buffer.foundColumn, buffer.foundLength);
+    if (span.start >= 0) {
+        // UTF-8 characters take one cell, two or none: the cells as drawn.
+        s = span.start;
+        w = span.end - span.start;
+    } else if (!buffer.binary && buffer.expandTabs()) {
         const int width = buffer.tabWidth();
         const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer.lines[i].text);
         int64_t column = 0;
