@@ -331,3 +331,97 @@ TEST_F(ConsoleTest, CallsWithoutATerminalDoNothingHarmful) {
 }
 
 } // namespace
+
+// Wide characters and cells read back whole, as the file manager recolours
+// its entries.
+namespace {
+
+class ConsoleCells : public ::testing::Test {
+protected:
+    void SetUp() override { conOpenMemory(5, 10); }
+    static std::vector<Cell> row(int y) {
+        std::vector<Cell> out(10);
+        EXPECT_EQ(conGetText(1, y, 10, y, out.data()), 1);
+        return out;
+    }
+    // The row as a picture: "W>" a wide character and its right half,
+    // "u" a one-cell character, "." a blank, else the byte.
+    static std::string picture(int y) {
+        std::string s;
+        for (const Cell& c : row(y))
+            s += c.kind == cellWide        ? 'W'
+                 : c.kind == cellWideRight ? '>'
+                 : c.kind == cellUnicode   ? 'u'
+                 : c.ch == ' '             ? '.'
+                                           : char(c.ch);
+        return s;
+    }
+    static void putWide(int x, int y, int attribute = 7) {
+        Cell pair[2] = {charCell(U'日', attribute, cellWide),
+                        charCell(0, attribute, cellWideRight)};
+        ASSERT_EQ(conPutText(x, y, x + 1, y, pair), 1);
+    }
+};
+
+TEST_F(ConsoleCells, ReadBackAndWrittenAgainTheCellsStayExactlyTheSame) {
+    std::string name = "K\xC3\xB6ln \xE6\x97\xA5\xE6\x9C\xAC";
+    Cell cells[10];
+    int n = utf8ToCells(name.data(), int(name.size()), 0x07, cells, 10);
+    ASSERT_EQ(n, 9);
+    ASSERT_EQ(conPutText(1, 1, n, 1, cells), 1);
+    // Recolour the entry: read, change the attributes, write back.
+    Cell back[10];
+    ASSERT_EQ(conGetText(1, 1, n, 1, back), 1);
+    for (int i = 0; i < n; i++) {
+        EXPECT_EQ(back[i], cells[i]) << i;
+        back[i].attribute = 0x70;
+    }
+    ASSERT_EQ(conPutText(1, 1, n, 1, back), 1);
+    EXPECT_EQ(picture(1), "Kuln.W>W>.");
+    EXPECT_EQ(row(1)[5].attribute, 0x70);
+    EXPECT_EQ(row(1)[5].ch, U'日');
+}
+
+TEST_F(ConsoleCells, AWriteThatBreaksAWideCharacterLeavesABlankForTheOtherHalf) {
+    // Over the right half of the first and the left half of the second:
+    // the halves left over become blanks.
+    putWide(3, 1);
+    putWide(5, 1);
+    const unsigned char ab[] = {'a', 7, 'b', 7};
+    ASSERT_EQ(conPutText(4, 1, 5, 1, ab), 1);
+    EXPECT_EQ(picture(1), "...ab.....");
+    // Over the left half: its right half becomes a blank.
+    putWide(3, 2);
+    ASSERT_EQ(conPutText(3, 2, 3, 2, ab), 1);
+    EXPECT_EQ(picture(2), "..a.......");
+    // A wide character in the last column has no room, and the one it
+    // overwrote the right half of has lost it: two blanks.
+    putWide(9, 3);
+    Cell lone = charCell(U'日', 7, cellWide);
+    ASSERT_EQ(conPutText(10, 3, 10, 3, &lone), 1);
+    EXPECT_EQ(picture(3), "..........");
+}
+
+TEST_F(ConsoleCells, MovingAndPrintingKeepWideCharactersWhole) {
+    putWide(1, 1);
+    putWide(3, 1);
+    putWide(5, 1);
+    // A move whose rectangle starts at a right half brings no half along.
+    ASSERT_EQ(conMoveText(2, 1, 5, 1, 2, 2), 1);
+    EXPECT_EQ(picture(2), "..W>......");
+    // A move onto a row shifts whole characters.
+    ASSERT_EQ(conMoveText(1, 1, 6, 1, 3, 1), 1);
+    EXPECT_EQ(picture(1), "W>W>W>W>..");
+    // Printing over a right half.
+    conGotoXY(2, 1);
+    conPrintf("x");
+    EXPECT_EQ(picture(1), ".xW>W>W>..");
+    // The byte form reads such cells as '?', and writes take CP437 bytes as before.
+    unsigned char bytes[6];
+    ASSERT_EQ(conGetText(3, 1, 5, 1, bytes), 1);
+    EXPECT_EQ(bytes[0], '?');
+    EXPECT_EQ(bytes[2], '?');
+    EXPECT_EQ(bytes[4], '?');
+}
+
+} // namespace
