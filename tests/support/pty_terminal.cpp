@@ -716,6 +716,10 @@ char32_t PtyTerminal::charAt(int x, int y) const {
     return c.chars[0] == 0xFFFFFFFFu ? 0 : char32_t(c.chars[0]);
 }
 
+int PtyTerminal::cellWidth(int x, int y) const {
+    return impl->cell(x, y).width;
+}
+
 int PtyTerminal::fg(int x, int y) const {
     VTermScreenCell c = impl->cell(x, y);
     return c.attrs.reverse ? impl->colour(c.bg, false) : impl->colour(c.fg, true);

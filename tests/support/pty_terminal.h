@@ -64,7 +64,8 @@ public:
     std::string screenText() const;      // all rows, '\n'-separated
     std::string screenDump() const;      // screenText with row numbers, for messages
     std::u32string cellChars(int x, int y) const;
-    char32_t charAt(int x, int y) const; // 0 for an empty cell
+    char32_t charAt(int x, int y) const; // 0 for an empty cell and the right half of a wide one
+    int cellWidth(int x, int y) const;   // 2 for a wide character, 1 for others and its right half
     int fg(int x, int y) const;          // CGA colour 0..15
     int bg(int x, int y) const;
     bool bold(int x, int y) const;

@@ -143,10 +143,11 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
             continue;
         }
         if (c == 27) {
-            bool isSgr = false;
-            int n = controlSequenceLength(text + i, isSgr);
-            if (isSgr) {
-                applySgr(sgr, text + i + 2, n - 3);
+            ControlSequence kind;
+            int n = controlSequenceLength(text + i, kind);
+            if (n > 0 && kind != ControlSequence::other) {
+                if (kind == ControlSequence::colours)
+                    applySgr(sgr, text + i + 2, n - 3);
                 i += n;
                 continue;
             }

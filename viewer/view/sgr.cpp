@@ -52,8 +52,8 @@ Numbers splitNumbers(const unsigned char* p, int length) {
 
 } // namespace
 
-int controlSequenceLength(const unsigned char* p, bool& isSgr) {
-    isSgr = false;
+int controlSequenceLength(const unsigned char* p, ControlSequence& kind) {
+    kind = ControlSequence::other;
     if (p[0] != 27 || p[1] != '[')
         return 0;
     int i = 2;
@@ -64,7 +64,10 @@ int controlSequenceLength(const unsigned char* p, bool& isSgr) {
         i++;
     if (p[i] < 0x40 || p[i] > 0x7E)
         return 0;
-    isSgr = p[i] == 'm' && i == parametersEnd;
+    if (i == parametersEnd && p[i] == 'm')
+        kind = ControlSequence::colours;
+    else if (p[i] == 'K' && (i == 2 || (i == 3 && p[2] == '0')))
+        kind = ControlSequence::eraseToEnd;
     return i + 1;
 }
 

@@ -16,11 +16,19 @@ struct SgrState {
     bool reverse = false;
 };
 
+// What a control sequence does to a line drawn from its start.
+enum class ControlSequence {
+    colours,    // SGR, "ESC [ ... m": sets the colours
+    eraseToEnd, // "ESC [ K" or "ESC [ 0 K", which grep writes after every
+                // colour change: nothing on a row drawn from the left
+    other,      // anything else: shown as its bytes
+};
+
 // The length of the control sequence "ESC [ parameters intermediates final"
 // at p (p[0] is ESC), or 0 when the bytes at p are no complete control
 // sequence (another escape, or one cut off by the line end, a NUL). Sets
-// isSgr when its final byte is "m" and it has no intermediate bytes.
-int controlSequenceLength(const unsigned char* p, bool& isSgr);
+// kind when it is one.
+int controlSequenceLength(const unsigned char* p, ControlSequence& kind);
 
 // Applies the parameters of an SGR sequence: the bytes between "ESC [" and
 // "m" (length bytes). 0 or none resets; 1 bold, 4 underline, 7 reverse and

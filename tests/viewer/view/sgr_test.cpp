@@ -11,30 +11,36 @@ const unsigned char* bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.c_str());
 }
 
-TEST(ControlSequence, FindsTheFinalByteAndTellsSgrApart) {
+TEST(ControlSequence, FindsTheFinalByteAndTellsWhatItDoes) {
     const struct {
         std::string text;
         int length;
-        bool sgr;
+        ControlSequence kind;
     } cases[] = {
-        {"\x1b[m", 3, true},
-        {"\x1b[0;1;31mx", 9, true},
-        {"\x1b[38:2::1:2:3m", 14, true},
-        {"\x1b[2J", 4, false},
-        {"\x1b[?25l", 6, false},
-        {"\x1b[1 m", 5, false}, // an intermediate byte: not SGR
-        {"\x1b[31", 0, false},  // cut off by the line end
-        {"\x1b]52;c;eA==\x07", 0, false},
-        {"\x1bP1$qm\x1b\\", 0, false},
+        {"\x1b[m", 3, ControlSequence::colours},
+        {"\x1b[0;1;31mx", 9, ControlSequence::colours},
+        {"\x1b[38:2::1:2:3m", 14, ControlSequence::colours},
+        {"\x1b[K", 3, ControlSequence::eraseToEnd},
+        {"\x1b[0K", 4, ControlSequence::eraseToEnd},
+        {"\x1b[2K", 4, ControlSequence::other}, // the whole line
+        {"\x1b[2J", 4, ControlSequence::other},
+        {"\x1b[?25l", 6, ControlSequence::other},
+        {"\x1b[1 m", 5, ControlSequence::other}, // an intermediate byte: not SGR
+        {"\x1b[31", 0, ControlSequence::other},  // cut off by the line end
+        {"\x1b]52;c;eA==\x07", 0, ControlSequence::other},
+        {"\x1bP1$qm\x1b\\", 0, ControlSequence::other},
         {"\x1b"
          "c",
-         0, false},
+         0, ControlSequence::other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
-        bool sgr = !c.sgr;
-        EXPECT_EQ(controlSequenceLength(bytes(c.text), sgr), c.length);
-        EXPECT_EQ(sgr, c.sgr);
+        ControlSequence kind = ControlSequence::colours;
+        int n = controlSequenceLength(bytes(c.text), kind);
+        EXPECT_EQ(n, c.length);
+        if (n > 0) {
+            EXPECT_EQ(kind, c.kind);
+        }
     }
 }
 
