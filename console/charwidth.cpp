@@ -2,6 +2,8 @@
 // 14.0.0): do not edit.
 #include "console/utf8.h"
 
+#include <vector>
+
 namespace {
 
 struct Range {
@@ -299,15 +301,11 @@ constexpr Range ranges[] = {
 };
 // clang-format on
 
-} // namespace
-
-CharClass charClass(char32_t code) {
-    if (code >= 0x20 && code < 0x7F)
-        return CharClass::narrow;
-    if (code > 0x10FFFF)
-        return CharClass::unprintable;
+// By binary search over the ranges.
+CharClass lookUp(char32_t code) {
+    const Range* end = ranges + sizeof ranges / sizeof ranges[0];
     const Range* low = ranges;
-    const Range* high = ranges + sizeof ranges / sizeof ranges[0];
+    const Range* high = end;
     while (low < high) {
         const Range* mid = low + (high - low) / 2;
         if (mid->last < code)
@@ -315,7 +313,23 @@ CharClass charClass(char32_t code) {
         else
             high = mid;
     }
-    return low != ranges + sizeof ranges / sizeof ranges[0] && low->first <= code
-               ? low->kind
-               : CharClass::narrow;
+    return low != end && low->first <= code ? low->kind : CharClass::narrow;
+}
+
+} // namespace
+
+CharClass charClass(char32_t code) {
+    if (code >= 0x20 && code < 0x7F)
+        return CharClass::narrow;
+    if (code > 0x10FFFF)
+        return CharClass::unprintable;
+    // The basic plane, where nearly every character of a text lies, from a
+    // table of one byte a code point, made once.
+    static const std::vector<CharClass> basic = [] {
+        std::vector<CharClass> t(0x10000);
+        for (char32_t c = 0; c < 0x10000; c++)
+            t[c] = lookUp(c);
+        return t;
+    }();
+    return code < 0x10000 ? basic[code] : lookUp(code);
 }
