@@ -22,6 +22,7 @@
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/view/render.h"
+#include "viewer/view/showbuffer.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ FileBuffer* open(const std::string& path, int charset) {
         new FileInfo(p.parent_path().c_str(), p.filename().c_str(), path.c_str(),
                      static_cast<int64_t>(std::filesystem::file_size(p)), Time(), Date(), 0));
     b->charset = charset;
-    b->load();
+    loadBuffer(*b);
     return b;
 }
 
@@ -74,7 +75,7 @@ double bestAnalyse(FileBuffer& b) {
     double best = 1e9;
     for (int i = 0; i < 3; i++) {
         auto start = std::chrono::steady_clock::now();
-        b.analyse();
+        analyseBuffer(b);
         best = std::min(best, seconds(start));
     }
     return best;

@@ -1,7 +1,7 @@
 #include "console/cell.h"
 
 #include "console/cp437.h"
-#include "console/utf8.h"
+#include "utf8.h"
 
 unsigned char cellByteOf(const Cell& cell) {
     if (cell.kind == cellByte)

@@ -2,7 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/keydecode.h"
-#include "console/utf8.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <atomic>

@@ -100,8 +100,8 @@ public:
     std::unique_ptr<LineRecord[]> lines; // lineCount records; null while not loaded
     int64_t lineCount = 0;               // >= 1 while loaded
     Bookmark bookmarks[10];
-    int binary = 0;           // 1 when a NUL byte was found in the contents
-    Style* style = nullptr;   // not owned; null: no style
+    int binary = 0;         // 1 when a NUL byte was found in the contents
+    Style* style = nullptr; // not owned; null: no style
     // Charset: the style's CHARSET when it sets one, else defaultCharset;
     // the character set key switches it for this buffer alone.
     int charset = charsetCp437;

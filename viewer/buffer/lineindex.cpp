@@ -23,7 +23,7 @@
 #include <new>
 #include <vector>
 
-#include "console/utf8.h"
+#include "utf8.h"
 #include "viewer/buffer/buffersink.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/stylehooks.h"

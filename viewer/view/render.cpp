@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/utf8.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
+#include "utf8.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/stylehooks.h"
@@ -70,8 +70,7 @@ int layoutColour(const FileBuffer& buffer, const TextRow& row) {
 // sequences' colours where they chose one (bold brightens it), else the
 // layout colours of bold and underline, whether switched by bytes or by
 // sequences; reverse swaps the two.
-int layoutAttribute(const FileBuffer& buffer, const TextRow& row, const SgrState& sgr,
-                    int normal) {
+int layoutAttribute(const FileBuffer& buffer, const TextRow& row, const SgrState& sgr, int normal) {
     bool bold = row.boldOn || sgr.bold, underline = row.underlineOn || sgr.underline;
     int fg = sgr.foreground >= 0 ? sgr.foreground | (sgr.bold ? 8 : 0)
                                  : layoutColour(buffer, bold, underline);

@@ -1,6 +1,6 @@
 #include "viewer/view/textrow.h"
 
-#include "console/utf8.h"
+#include "utf8.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ struct TextRow {
     int expandTabs;        // all three already 0 for a binary buffer
     int highBitFilter;
     int utf8;
-    int column = 0;    // display column, for tab stops
+    int column = 0; // display column, for tab stops
     // Where the line's layout and syntax stand while it is cut into cells.
     int boldOn = 0;
     int underlineOn = 0;

@@ -2,6 +2,7 @@
 // combining marks, bytes that are no characters, tabs, the edges of the
 // row, colour sequences and overstrike, read back from the memory screen.
 #include "viewer/view/render.h"
+#include "viewer/view/showbuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/utf8.h"
 #include "ui/video.h"
+#include "utf8.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/view/searching.h"
@@ -54,7 +55,7 @@ protected:
             new FileInfo(fs::path(path).parent_path().c_str(), fs::path(path).filename().c_str(),
                          path.c_str(), static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
         b->charset = charset;
-        b->load();
+        loadBuffer(*b);
         return b;
     }
 

@@ -1,12 +1,15 @@
 // UTF-8 characters: decoding one character, and what a character takes on
 // the screen.
 //
-// The classes follow the C library's widths (console/charwidth.cpp is made
-// from them by scripts/charwidth.py), which are the widths ncurses places
-// characters by, so a row built here and the columns ncurses moves on agree.
+// The classes follow the C library's widths (charwidth.cpp is made from
+// them by scripts/charwidth.py), which are the widths ncurses places
+// characters by, so a row the viewer builds and the columns ncurses moves
+// on agree.
 #pragma once
 
 #include <cstddef>
+
+#include "brexport.h"
 
 enum class CharClass : unsigned char {
     narrow,      // one cell
@@ -18,7 +21,7 @@ enum class CharClass : unsigned char {
                  // zero-width space), code points the table does not assign
 };
 
-CharClass charClass(char32_t code);
+BRE_API CharClass charClass(char32_t code);
 
 // Cells a character of this class takes when drawn as itself: 1, 2 or 0.
 inline int cellsOf(CharClass c) {
@@ -28,7 +31,7 @@ inline int cellsOf(CharClass c) {
 // The bytes a lead byte announces: 1 for ASCII (0x00..0x7F), 2 to 4 for the
 // lead bytes 0xC2..0xF4, 0 for a byte that cannot start a character
 // (continuation bytes 0x80..0xBF, 0xC0, 0xC1, 0xF5..0xFF).
-int utf8SequenceLength(unsigned char lead);
+BRE_API int utf8SequenceLength(unsigned char lead);
 
 // Decodes the character at p, looking at no more than `available` bytes and
 // never past a byte that is not a continuation byte (so a NUL-terminated
@@ -36,8 +39,8 @@ int utf8SequenceLength(unsigned char lead);
 // with its code point in `code`, or 0 when the bytes at p do not start a
 // valid character: a stray continuation byte, an overlong form, a
 // surrogate, a code point beyond U+10FFFF, or a sequence cut short.
-int decodeUtf8(const unsigned char* p, size_t available, char32_t& code);
+BRE_API int decodeUtf8(const unsigned char* p, size_t available, char32_t& code);
 
 // Appends the UTF-8 form of a code point (at most 4 bytes) to out; returns
 // the bytes written.
-int encodeUtf8(char32_t code, char* out);
+BRE_API int encodeUtf8(char32_t code, char* out);

@@ -1,7 +1,5 @@
 // Decoding UTF-8 and the character classes the screen goes by.
-#include "console/utf8.h"
-
-#include "console/cell.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -98,35 +96,6 @@ TEST(CharClass, SortsCharactersByWhatTheyTakeOnTheScreen) {
         SCOPED_TRACE(testing::Message() << "U+" << std::hex << uint32_t(c.code));
         EXPECT_EQ(charClass(c.code), c.kind);
     }
-}
-
-TEST(Utf8ToCells, DrawsATextAsItsCharactersAndNeverCutsAWideOne) {
-    Cell cells[8];
-    std::string text = "a\xC3\xBC\xE6\x97\xA5"
-                       "e\xCC\x81\x1B";
-    int n = utf8ToCells(text.data(), int(text.size()), 0x1E, cells, 8);
-    ASSERT_EQ(n, 6);
-    EXPECT_EQ(cells[0], byteCell('a', 0x1E));
-    EXPECT_EQ(cells[1], charCell(U'ü', 0x1E));
-    EXPECT_EQ(cells[2], charCell(U'日', 0x1E, cellWide));
-    EXPECT_EQ(cells[3].kind, cellWideRight);
-    EXPECT_EQ(cells[4].ch, U'e');
-    EXPECT_EQ(cells[4].kind, cellUnicode);
-    EXPECT_EQ(cells[4].marks[0], char32_t(0x301));
-    EXPECT_EQ(cells[5], byteCell(0x1B, 0x1E)); // a control as its code page glyph
-
-    // One cell left: the wide character is left out rather than halved.
-    EXPECT_EQ(utf8ToCells(text.data(), int(text.size()), 7, cells, 3), 2);
-}
-
-TEST(CellByteOf, GivesCodePageBytesWhereTheCodePageHasTheCharacter) {
-    EXPECT_EQ(cellByteOf(byteCell(0xB3, 7)), 0xB3);
-    EXPECT_EQ(cellByteOf(charCell(U'ü', 7)), 0x81);
-    EXPECT_EQ(cellByteOf(charCell(U'│', 7)), 0xB3);
-    EXPECT_EQ(cellByteOf(charCell(U'x', 7)), 'x');
-    EXPECT_EQ(cellByteOf(charCell(U'€', 7)), '?');
-    EXPECT_EQ(cellByteOf(charCell(U'日', 7, cellWide)), '?');
-    EXPECT_EQ(cellByteOf(charCell(0, 7, cellWideRight)), '?');
 }
 
 } // namespace

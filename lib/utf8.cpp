@@ -1,4 +1,4 @@
-#include "console/utf8.h"
+#include "utf8.h"
 
 int utf8SequenceLength(unsigned char lead) {
     if (lead < 0x80)
