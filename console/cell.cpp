@@ -14,6 +14,33 @@ unsigned char cellByteOf(const Cell& cell) {
     return '?';
 }
 
+int cellGlyph(const Cell& c, char32_t text[maxCellMarks + 2]) {
+    text[1] = 0;
+    if (c.kind == cellByte) {
+        text[0] = cp437ToUnicode(static_cast<unsigned char>(c.ch));
+        return 1;
+    }
+    CharClass wanted = c.kind == cellWide ? CharClass::wide : CharClass::narrow;
+    if (charClass(c.ch) != wanted) {
+        text[0] = 0xFFFD;
+        return 1;
+    }
+    text[0] = c.ch;
+    int n = 1;
+    for (char32_t mark : c.marks)
+        if (mark && charClass(mark) == CharClass::combining)
+            text[n++] = mark;
+    text[n] = 0;
+    return c.kind == cellWide ? 2 : 1;
+}
+
+unsigned char cellPlainByte(const Cell& c) {
+    if (c.kind == cellByte)
+        return static_cast<unsigned char>(c.ch);
+    int byte = c.kind == cellUnicode ? unicodeToCp437(c.ch) : -1;
+    return byte >= 0 ? static_cast<unsigned char>(byte) : '?';
+}
+
 int utf8ToCells(const char* text, int length, int attribute, Cell* out, int maxCells) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     int n = 0, i = 0;

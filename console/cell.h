@@ -53,6 +53,19 @@ inline Cell charCell(char32_t c, int attribute, CellKind kind = cellUnicode) {
 // wide character read '?').
 unsigned char cellByteOf(const Cell& cell);
 
+// What a cell shows on a UTF-8 terminal: its characters (the base and its
+// marks, NUL-terminated, at most maxCellMarks + 1) and the columns they
+// take, 1 or 2. Anything that is not a printable character of the cell's
+// width shows as U+FFFD, so that no cell, whatever a caller put in it, sends
+// a control character to the terminal or moves its cursor otherwise than
+// the cells say. Not for a right half (cellWideRight), which shows nothing
+// of its own.
+int cellGlyph(const Cell& cell, char32_t text[maxCellMarks + 2]);
+
+// The stand-in for a cell on a terminal without UTF-8: a code page 437 byte
+// as it is, a character as the code page's byte for it, else '?'.
+unsigned char cellPlainByte(const Cell& cell);
+
 // Turns the UTF-8 text (length bytes) into at most maxCells cells in one
 // attribute, as a name or a message is drawn: each character as itself,
 // combining marks over the character before, a wide character never cut (it

@@ -243,40 +243,6 @@ void cellStyle(int attribute, attr_t& attrs, short& pair) {
     }
 }
 
-// What a cell shows on a UTF-8 terminal: its characters (the base and its
-// marks, NUL-terminated) and the columns they take. Anything that is not a
-// printable character of the cell's width shows as U+FFFD, so that no cell,
-// whatever a caller put in it, sends a control character to the terminal or
-// moves its cursor otherwise than the cells say.
-int cellGlyph(const Cell& c, wchar_t text[maxCellMarks + 2]) {
-    text[1] = 0;
-    if (c.kind == cellByte) {
-        text[0] = wchar_t(cp437ToUnicode(static_cast<unsigned char>(c.ch)));
-        return 1;
-    }
-    CharClass wanted = c.kind == cellWide ? CharClass::wide : CharClass::narrow;
-    if (charClass(c.ch) != wanted) {
-        text[0] = wchar_t(0xFFFD);
-        return 1;
-    }
-    text[0] = wchar_t(c.ch);
-    int n = 1;
-    for (char32_t mark : c.marks)
-        if (mark && charClass(mark) == CharClass::combining)
-            text[n++] = wchar_t(mark);
-    text[n] = 0;
-    return c.kind == cellWide ? 2 : 1;
-}
-
-// The stand-in for a cell on a terminal without UTF-8: the code page's
-// ASCII form of a byte or of a character the code page has, else '?'.
-unsigned char plainByte(const Cell& c) {
-    if (c.kind == cellByte)
-        return static_cast<unsigned char>(c.ch);
-    int byte = c.kind == cellUnicode ? unicodeToCp437(c.ch) : -1;
-    return byte >= 0 ? static_cast<unsigned char>(byte) : '?';
-}
-
 // Draws the cell at (y, x), 0-based; room is the number of columns left on
 // the terminal's row. Returns the columns drawn (2 for a wide character).
 int drawCell(int y, int x, const Cell& c, int room) {
@@ -284,19 +250,22 @@ int drawCell(int y, int x, const Cell& c, int room) {
     short pair;
     cellStyle(c.attribute, attrs, pair);
     if (drv.utf8) {
-        wchar_t text[maxCellMarks + 2];
-        int width = c.kind == cellWideRight ? 1 : cellGlyph(c, text);
+        char32_t glyph[maxCellMarks + 2];
+        int width = c.kind == cellWideRight ? 1 : cellGlyph(c, glyph);
         if (c.kind == cellWideRight || width > room) {
-            text[0] = L' '; // a half with no whole beside it on this terminal
-            text[1] = 0;
+            glyph[0] = U' '; // a half with no whole beside it on this terminal
+            glyph[1] = 0;
             width = 1;
         }
+        wchar_t text[maxCellMarks + 2];
+        for (int i = 0; i < maxCellMarks + 2; i++)
+            text[i] = wchar_t(glyph[i]);
         cchar_t cell;
         setcchar(&cell, text, attrs, pair, nullptr);
         mvwadd_wch(stdscr, y, x, &cell);
         return width;
     }
-    unsigned char b = c.kind == cellWideRight ? '?' : plainByte(c);
+    unsigned char b = c.kind == cellWideRight ? '?' : cellPlainByte(c);
     chtype ch = (unsigned char)cp437Ascii(b);
     if (char letter = cp437Acs(b))
         if (chtype line = NCURSES_ACS(letter))
@@ -389,16 +358,16 @@ std::string pageBytes(const CellScreen& s) {
                 out += selectAttribute(current);
             }
             if (!drv.utf8) {
-                out += cp437Ascii(cell.kind == cellWideRight ? '?' : plainByte(cell));
+                out += cp437Ascii(cell.kind == cellWideRight ? '?' : cellPlainByte(cell));
                 continue;
             }
-            wchar_t text[maxCellMarks + 2];
+            char32_t text[maxCellMarks + 2];
             if (cell.kind == cellWideRight || cellGlyph(cell, text) > cols - x) {
                 out += ' ';
                 continue;
             }
             for (int i = 0; text[i]; i++)
-                putUtf8(out, char32_t(text[i]));
+                putUtf8(out, text[i]);
             if (cell.kind == cellWide)
                 x++; // the terminal moved on by two columns
         }

@@ -164,10 +164,11 @@ TEST_F(Utf8EndToEnd, ColourSequencesOfRealProgramsShowAsCatShowsThem) {
         const char* name;
         std::string command;
     } programs[] = {
-        {"ls", "ls -l --color=always /usr/bin /usr/lib 2>/dev/null"},
+        // Their own colours, whatever the user's environment chose.
+        {"ls", "env -u LS_COLORS ls -l --color=always /usr/bin /usr/lib 2>/dev/null"},
         {"git", "git -C '" + source + "' log --color=always -p -n 40 2>/dev/null"},
-        {"grep",
-         "grep --color=always -n -e include -e return '" + source + "/viewer/view/render.cpp'"},
+        {"grep", "env -u GREP_COLORS -u GREP_COLOR grep --color=always -n -e include -e return '" +
+                     source + "/viewer/view/render.cpp'"},
     };
     for (const auto& p : programs) {
         SCOPED_TRACE(p.name);
