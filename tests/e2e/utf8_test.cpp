@@ -312,3 +312,23 @@ TEST_F(Utf8EndToEnd, ManualPagesShowTheirHyphensAndBold) {
 }
 
 } // namespace
+
+namespace {
+
+// Outside a UTF-8 locale the files are code page 437: the key makes one
+// UTF-8.
+TEST(Utf8Locale, WithoutAUtf8LocaleFilesStartInCodePage437) {
+    ViewerCopy vis;
+    PtyTerminal term;
+    std::string file = vis.write("text.txt", "Gr\xC3\xBC\xC3\x9F"
+                                             "e\n");
+    PtyOptions options;
+    options.env["LC_ALL"] = "C";
+    startViewer(term, {vis.exe(), file}, options);
+    term.sendKeys("U");
+    EXPECT_TRUE(term.waitForText("Character set UTF-8")) << term.screenDump();
+    term.sendKeys("Alt-X");
+    EXPECT_TRUE(term.waitExit());
+}
+
+} // namespace

@@ -409,3 +409,19 @@ TEST(LoadStyles, ShippedStyleFileParses) {
 }
 
 } // namespace
+
+TEST_F(StyleFile, CharsetNamesUtf8OrCodePage437AndIsInherited) {
+    EXPECT_EQ(parse("Style Art (.nfo) {\nCHARSET => CP437\n}\n"
+                    "Style Ansi (.ans) Art {\n}\n"
+                    "Style Text (.txt) {\nCHARSET\n=> utf-8\n}\n"
+                    "Style Any (.any) {\n}\n"),
+              "");
+    ASSERT_EQ(styles.size(), 4u);
+    EXPECT_EQ(styles[0]->charset, 0);
+    EXPECT_EQ(styles[1]->charset, 0); // from its base
+    EXPECT_EQ(styles[2]->charset, 1);
+    EXPECT_EQ(styles[3]->charset, -1); // unset: the locale's
+    clearStyles();
+    EXPECT_EQ(parse("Style C (.c) {\nCHARSET => LATIN1\n}"),
+              "t.set(2): Charset must be set to either UTF-8 or CP437\n");
+}
