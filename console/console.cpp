@@ -428,18 +428,17 @@ int conFollowTerminalSize(int minRows, int minCols) {
     cols = std::max(cols, minCols);
     if (rows == con.rows && cols == con.cols)
         return 0;
-    std::vector<unsigned char> old = con.cells;
+    std::vector<Cell> old = con.cells;
     int oldRows = con.rows, oldCols = con.cols;
     con.rows = rows;
     con.cols = cols;
-    con.cells.assign(2 * size_t(rows) * size_t(cols), 0);
-    for (size_t i = 0; i < con.cells.size(); i += 2) {
-        con.cells[i] = ' ';
-        con.cells[i + 1] = 7;
+    con.cells.assign(size_t(rows) * size_t(cols), byteCell(' ', 7));
+    for (int y = 1; y <= std::min(rows, oldRows); ++y) {
+        const Cell* from = &old[size_t(y - 1) * oldCols];
+        std::copy(from, from + std::min(cols, oldCols), con.cell(1, y));
+        // A narrower screen may cut a wide character at its new edge.
+        con.repairRow(y, 1, std::min(cols, oldCols));
     }
-    for (int y = 1; y <= std::min(rows, oldRows); ++y)
-        std::memcpy(con.cell(1, y), &old[2 * size_t(y - 1) * oldCols],
-                    2 * size_t(std::min(cols, oldCols)));
     con.cursorX = std::min(con.cursorX, cols);
     con.cursorY = std::min(con.cursorY, rows);
     con.pendingWrap = false;
