@@ -55,20 +55,19 @@ struct Console {
     void reshape(int r, int c) {
         if (r == rows && c == cols)
             return;
-        std::vector<unsigned char> old;
+        std::vector<Cell> old;
         old.swap(cells);
         int oldRows = rows, oldCols = cols;
         rows = r;
         cols = c;
-        cells.assign(2 * size_t(r) * size_t(c), 0);
-        for (size_t i = 0; i < cells.size(); i += 2) {
-            cells[i] = ' ';
-            cells[i + 1] = 7;
-        }
+        cells.assign(size_t(r) * size_t(c), byteCell(' ', 7));
         int keepRows = std::min(r, oldRows), keepCols = std::min(c, oldCols);
-        for (int y = 0; y < keepRows; ++y)
-            std::memcpy(&cells[2 * size_t(y) * c], &old[2 * size_t(y) * oldCols],
-                        2 * size_t(keepCols));
+        for (int y = 0; y < keepRows; ++y) {
+            const Cell* from = &old[size_t(y) * oldCols];
+            std::copy(from, from + keepCols, &cells[size_t(y) * c]);
+            // A narrower screen may cut a wide character at its new edge.
+            repairRow(y + 1, 1, keepCols);
+        }
         cursorX = std::min(cursorX, cols);
         cursorY = std::min(cursorY, rows);
         pendingWrap = false;
