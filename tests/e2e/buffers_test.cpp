@@ -124,28 +124,6 @@ TEST_F(Buffers, AFileChangedWhileSelectBufferShowsDoesNotOverwriteItsTitle) {
     EXPECT_TRUE(waitForChangeMark(term, "a.txt")) << term.screenDump();
 }
 
-// The keys of the file manager say that it is missing and leave the file on
-// screen. (Each message differs from the one before, so every key is seen to
-// answer.)
-TEST_F(Buffers, KeysOfLaterVersionsSayWhatIsMissing) {
-    struct Step {
-        const char* keys;
-        const char* message;
-    };
-    const Step steps[] = {
-        {"+", "The file manager comes in a later version"},
-        {"9", "Cannot jump to file 9"},
-        {"Alt-V", "The file manager comes in a later version"},
-    };
-    for (const Step& step : steps) {
-        term.sendKeys(step.keys);
-        EXPECT_TRUE(term.waitForRow(25, std::string("** ") + step.message + " **"))
-            << step.keys << "\n"
-            << term.screenDump();
-        EXPECT_TRUE(term.waitForRow(2, "alpha file")) << step.keys << "\n" << term.screenDump();
-    }
-}
-
 TEST(BufferLoading, WildcardSkipsDirectoriesAndLoadsEachFileOnce) {
     ViewerCopy vis;
     vis.write("dir/one.log", "first log\n");

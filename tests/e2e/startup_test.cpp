@@ -195,10 +195,6 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
          false,
          "Vistrel/2: no file matches " + vis.dir().file("a?]2;title?.txt")},
         {"piped input ignored", {"-ignorestdin"}, true, "Vistrel/2: no file to view"},
-        {"a directory",
-         {vis.dir().path()},
-         false,
-         "Vistrel/2: " + vis.dir().path() + " is a directory; name the files to view in it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "filemanager/filemanager.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
 #include "ui/repaint.h"
@@ -109,8 +110,13 @@ void dropFile() {
         }
         showBuffer(current());
     } else if (fileManagerMode) {
-        // Reached only with the file manager, which this build does not have
-        // (fileManagerMode stays 0).
+        {
+            std::lock_guard<BufferList> hold(*buffers);
+            buffers->remove(&current());
+            currentBuffer = -1;
+        }
+        redrawIdleLine();
+        fileManager->run(*buffers, currentBuffer, 1);
     } else {
         showError("can't delete, no other files loaded");
     }
@@ -332,9 +338,10 @@ void handleCommandKey(int key) {
         chooseBuffer(*buffers, currentBuffer);
         break;
     case keys::Esc:
-        // In fileManagerMode Esc returns to the file manager, which this
-        // build does not have (fileManagerMode stays 0).
-        requestQuit(key);
+        if (fileManagerMode)
+            fileManager->run(*buffers, currentBuffer, 1);
+        else
+            requestQuit(key);
         break;
     case keys::F1:
         showHelp(manualFileName);
@@ -398,7 +405,9 @@ void handleCommandKey(int key) {
         break;
     case '+':
     case keys::AltV:
-        showError("The file manager comes in a later version");
+        if (!fileManager)
+            fileManager = new FileManager();
+        fileManager->run(*buffers, currentBuffer, 0);
         break;
     case keys::AltO:
         commandShell();

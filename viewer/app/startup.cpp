@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "filemanager/filemanager.h"
 #include "options.h"
 #include "path.h"
 #include "platform/system.h"
@@ -318,13 +319,13 @@ int runViewer(int argc, char** argv) {
 
     int arguments = argc - firstArgument;
     CString directory;
-    bool wantedFileManager = false;
     std::vector<const char*> unmatched; // the arguments that named no file
-    // A directory, or no name at all, asks for the file manager, which this
-    // version does not have: nothing is loaded for it, and the start-up ends
-    // below with the reason.
+    // One directory, or nothing to view on a terminal: the file manager is
+    // the first screen, and Esc there ends the program.
+    bool browse = false;
     if (arguments == 1 && isDir(argv[firstArgument], directory)) {
-        wantedFileManager = true;
+        fileManager = new FileManager(directory);
+        browse = true;
     } else if (arguments > 0) {
         for (int i = firstArgument; i < argc; ++i) {
             int before = list.count();
@@ -333,7 +334,18 @@ int runViewer(int argc, char** argv) {
                 unmatched.push_back(argv[i]);
         }
     } else if (sysIsTerminal(0)) {
-        wantedFileManager = true;
+        fileManager = new FileManager();
+        browse = true;
+    }
+    if (browse) {
+        fileManagerMode = 1;
+        startClock();
+        fileManager->run(list, currentBuffer, 1);
+        if (quitRequested()) {
+            terminate(quitKey());
+            buffers = nullptr;
+            return 0;
+        }
     }
 
     if (list.count() == 0) {
@@ -344,13 +356,7 @@ int runViewer(int argc, char** argv) {
         buffers = nullptr;
         // Leaving without a word would look like a crash: say why nothing
         // was shown, once the terminal is back in its normal mode.
-        if (wantedFileManager && arguments == 1)
-            conPrintf("%s: %s is a directory; name the files to view in it\r\n", programName,
-                      printable(argv[firstArgument]).c_str());
-        else if (wantedFileManager)
-            conPrintf("%s: no file named\r\nusage is: vis {options} {path/filespec}\r\n",
-                      programName);
-        else if (!unmatched.empty() && unmatched.size() == static_cast<size_t>(arguments))
+        if (!unmatched.empty() && unmatched.size() == static_cast<size_t>(arguments))
             for (const char* name : unmatched)
                 conPrintf("%s: no file matches %s\r\n", programName, printable(name).c_str());
         else
@@ -359,7 +365,9 @@ int runViewer(int argc, char** argv) {
     }
 
     startClock();
-    switchToBuffer(list, currentBuffer, 0);
+    // The file manager has shown the file it opened; otherwise the first.
+    if (currentBuffer < 0)
+        switchToBuffer(list, currentBuffer, 0);
     // The names that found nothing are told on the message line, one after
     // the other, while the files that did load can already be viewed.
     for (size_t i = 0; i < unmatched.size(); ++i) {
