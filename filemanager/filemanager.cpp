@@ -321,8 +321,10 @@ int FileManager::handleKey(int key, BufferList& buffers, int& currentBuffer) {
             reload();
         return 0;
     case keys::AltM:
-        moveEntry(buffers, currentBuffer);
-        reload();
+        // A failed move changed nothing and its reason stays on the message
+        // line, which a re-read would replace.
+        if (moveEntry(buffers, currentBuffer))
+            reload();
         return 0;
     case keys::AltH:
         changeDirectory();

@@ -36,6 +36,13 @@ extern InputHistory directoryHistory;
 extern InputHistory makeDirHistory;
 extern InputHistory fileSpecHistory;
 
+// Drops the buffer of a file that no longer exists under that full name
+// (deleted, renamed or moved away), if one is loaded. currentBuffer keeps
+// designating the same buffer when another was dropped; when the dropped
+// one was current, the one that followed it (or else the new last one)
+// becomes current, -1 when none is left. It is not loaded here.
+void forgetBuffer(BufferList& buffers, int& currentBuffer, const CString& fullName);
+
 class FileManager {
 public:
     // On the working directory.
@@ -85,8 +92,11 @@ public:
     // matched (the selection stays).
     int findEntry(int forward, int directories);
 
-    // The commands on the selected entry and on the directory shown; see
-    // commands.cpp. Each reports its failures on the message line.
+    // The commands on the selected entry and on the directory shown. Each
+    // reports its failures on the message line with the system's reason and
+    // returns 1 only for what it did; after a failure the listing and the
+    // selection are as they were. The browser re-reads the listing after
+    // those that changed it (the key table says when).
     int commandBar(BufferList& buffers, int& currentBuffer);
     int editEntry(BufferList& buffers, int& currentBuffer);
     int copyEntry(BufferList& buffers, int& currentBuffer);
