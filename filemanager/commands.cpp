@@ -16,6 +16,7 @@
 #include "ui/inputfield.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
+#include "viewer/app/external.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
@@ -97,9 +98,10 @@ int FileManager::commandBar(BufferList& buffers, int& currentBuffer) {
                 return 1;
             break;
         case 'E':
-            editEntry(buffers, currentBuffer);
-            redrawIdleLine();
-            redrawScreen();
+            if (editEntry(buffers, currentBuffer)) {
+                redrawIdleLine();
+                redrawScreen();
+            }
             break;
         case 'C':
             copyEntry(buffers, currentBuffer);
@@ -143,15 +145,23 @@ int FileManager::commandBar(BufferList& buffers, int& currentBuffer) {
     }
 }
 
-int FileManager::editEntry(BufferList&, int&) {
+int FileManager::editEntry(BufferList& buffers, int& currentBuffer) {
     if (current < 0 || current >= entryCount())
         return 0;
-    if (isDirectoryEntry((*list)[current])) {
+    const Dirent& entry = (*list)[current];
+    if (isDirectoryEntry(entry)) {
         showError("Can't edit directories");
         return 0;
     }
-    showError("The editor comes in a later version");
-    return 0;
+    CString fullName = entry.fullName();
+    if (!editFile(fullName))
+        return 0;
+    // The file on the viewer's screen is read again when the editor
+    // changed it.
+    int index = bufferIndex(buffers, fullName);
+    if (index >= 0 && index == currentBuffer)
+        loadBuffer(*buffers.at(index));
+    return 1;
 }
 
 int FileManager::copyEntry(BufferList& buffers, int& currentBuffer) {

@@ -18,6 +18,7 @@
 #include "ui/screenlock.h"
 #include "ui/uicolours.h"
 #include "ui/video.h"
+#include "viewer/app/external.h"
 #include "viewer/app/help.h"
 #include "viewer/app/settings.h"
 #include "viewer/app/startup.h"
@@ -285,7 +286,10 @@ int FileManager::handleKey(int key, BufferList& buffers, int& currentBuffer) {
         }
         return 0;
     case keys::ShiftF1:
-        showError("Manual pages come in a later version");
+        if (showBook()) {
+            redrawIdleLine();
+            redrawScreen();
+        }
         return 0;
     case keys::Backspace:
         backspaceSearch();
@@ -301,9 +305,12 @@ int FileManager::handleKey(int key, BufferList& buffers, int& currentBuffer) {
         drawHeader();
         return 0;
     case keys::AltE:
-        editEntry(buffers, currentBuffer);
-        redrawIdleLine();
-        redrawScreen();
+        // The editor had the screen; when it did not run, its reason is on
+        // the message line and the screen is as it was.
+        if (editEntry(buffers, currentBuffer)) {
+            redrawIdleLine();
+            redrawScreen();
+        }
         return 0;
     case keys::AltC:
         if (copyEntry(buffers, currentBuffer))

@@ -430,4 +430,29 @@ TEST_F(Commands, ChangeDirectoryMakeDirectoryAndFileSpecWithTheirHistories) {
     ASSERT_TRUE(waitHeader(work + "/*.txt")) << term.screenDump();
 }
 
+TEST_F(Commands, EditRunsTheStylesEditorAndTheFileOnScreenIsReadAgain) {
+    std::string editor = vis.write("ed.sh", "#!/bin/sh\nprintf 'edited\\n' > \"$1\"\n");
+    chmod(editor.c_str(), 0755);
+    vis.write("vis.set", "Style All (*) {\n    EDITOR\n    => " + editor + "\n}\n");
+    put("a.txt", "original\n");
+    dir("sub");
+    open();
+    select("a.txt");
+    term.sendKeys("Enter");
+    ASSERT_TRUE(waitFileOnScreen("original")) << term.screenDump();
+    term.sendKeys("+");
+    ASSERT_TRUE(waitHeader(work + "/*"));
+    term.sendKeys("Alt-E");
+    ASSERT_TRUE(term.waitFor([&] { return read(work + "/a.txt") == "edited\n"; }))
+        << term.screenDump();
+    // The browser is drawn again after the editor.
+    EXPECT_TRUE(term.waitFor([&] { return listed("a.txt") && listed("\u2193sub"); }))
+        << term.screenDump();
+    select("\u2193sub");
+    term.sendKeys("Alt-E");
+    expectError("Can't edit directories");
+    term.sendKeys("Esc");
+    EXPECT_TRUE(waitFileOnScreen("edited")) << term.screenDump();
+}
+
 } // namespace
