@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int answerWidth = 57;
+// The columns a question may take on the message line.
+constexpr int questionWidth = 69;
 
 // One typed answer on the message line. True on Enter, with the answer;
 // false on Esc, and on a quit key, which is handed on.
@@ -209,9 +211,15 @@ int FileManager::deleteEntry(BufferList& buffers, int& currentBuffer) {
     }
     bool directory = isDirectoryEntry(entry);
     CString name = plainName(entry);
-    CString question =
-        sformat(directory ? "Delete directory \"%s\" ~Yes/~No" : "Delete file \"%s\" ~Yes/~No",
-                static_cast<const char*>(name));
+    // A long name is cut (ending in the triangle) so that the whole
+    // question, its answers included, fits the message line.
+    std::string head = directory ? "Delete directory \"" : "Delete file \"";
+    std::string tail = "\" ~Yes/~No";
+    std::string shown(static_cast<const char*>(name));
+    int room = questionWidth - static_cast<int>(head.size() + tail.size()) + 2;
+    if (static_cast<int>(shown.size()) > room)
+        shown = shown.substr(0, room - 1) + '\x10';
+    CString question = (head + shown + tail).c_str();
     for (;;) {
         int key = askHotKey(question);
         if (key == keys::Esc || key == 'N' || key == 'n')

@@ -233,6 +233,16 @@ TEST_F(Commands, DeleteAsksAndDeletesAFile) {
     EXPECT_EQ(read(ro), "keep\n");
     term.sendKeys("Home Home Alt-D");
     expectError("Cannot delete parent directory");
+    // A long name is cut so that the question keeps its answers on screen.
+    std::string longName(60, 'n');
+    put(longName, "");
+    term.sendKeys("*");
+    select(std::string(12, 'n') + "\u25BA");
+    term.sendKeys("Alt-D");
+    EXPECT_TRUE(term.waitForRow(25, "Delete file \"" + std::string(47, 'n') + "\u25BA\" Yes/No"))
+        << term.screenDump();
+    term.sendKeys("y");
+    EXPECT_TRUE(term.waitFor([&] { return !exists(work + "/" + longName); })) << term.screenDump();
 }
 
 TEST_F(Commands, DeleteOfADirectoryKeepsSubdirectoriesReadOnlyFilesAndLinkTargets) {
