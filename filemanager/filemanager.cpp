@@ -15,6 +15,7 @@
 #include "platform/fileops.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
+#include "ui/repaint.h"
 #include "ui/screenlock.h"
 #include "ui/uicolours.h"
 #include "ui/video.h"
@@ -53,6 +54,14 @@ CString parentOf(const CString& path) {
     return CString(text.substr(0, cut).c_str());
 }
 
+// The browser on screen, which a resize draws again.
+FileManager* shownManager = nullptr;
+
+void repaintFileManager() {
+    if (shownManager)
+        shownManager->repaint();
+}
+
 CString errorText(const CString& name, int error) {
     return sformat("%s: %s", static_cast<const char*>(name), fileErrorText(error).c_str());
 }
@@ -82,6 +91,10 @@ void FileManager::fitToScreen() {
     // the message line still shows the selection.
     rowsPerColumn = std::max(1, screenInfo.rows - 3);
     visibleColumns = std::max(1, screenInfo.cols / entryWidth);
+    // As many columns on screen as the listing fills, the selection among
+    // them.
+    int lastColumn = entryCount() > 0 ? (entryCount() - 1) / rowsPerColumn : 0;
+    firstColumn = std::min(firstColumn, std::max(0, lastColumn - visibleColumns + 1));
     ListLayout layout{current, firstColumn, rowsPerColumn, visibleColumns};
     bringIntoView(layout);
     firstColumn = layout.firstColumn;
@@ -140,6 +153,12 @@ void FileManager::reload() {
     messageCountdown = messageHoldTicks;
     if (reason.length() != 0)
         showError(reason);
+}
+
+void FileManager::repaint() {
+    fitToScreen();
+    redrawScreen();
+    redrawMessageLine();
 }
 
 void FileManager::redrawScreen() {
@@ -398,6 +417,10 @@ void FileManager::run(BufferList& buffers, int& currentBuffer, int firstScreen) 
         currentBuffer = -1;
     }
 
+    FileManager* outerManager = shownManager;
+    shownManager = this;
+    ScreenPainter outerPainter = bindScreenPainter(repaintFileManager);
+
     driveMap = 0;
     fitToScreen();
     reload();
@@ -406,10 +429,9 @@ void FileManager::run(BufferList& buffers, int& currentBuffer, int firstScreen) 
     bool opened = false;
     for (;;) {
         int key = getKey();
-        if (screenInfo.rows != layoutRows || screenInfo.cols != layoutCols) {
-            fitToScreen();
-            redrawIdleLine();
-            redrawScreen();
+        if (key == keys::Resize || screenInfo.rows != layoutRows || screenInfo.cols != layoutCols) {
+            repaint();
+            continue;
         }
         if (key == keys::Esc)
             break;
@@ -420,6 +442,8 @@ void FileManager::run(BufferList& buffers, int& currentBuffer, int firstScreen) 
         if (quitRequested())
             break;
     }
+    bindScreenPainter(outerPainter);
+    shownManager = outerManager;
 
     if (!opened && !quitRequested()) {
         // Esc: back to the file on screen before, or, with none to go back

@@ -61,6 +61,10 @@ public:
     // (ui/quitkeys.h) and return: the caller ends the program.
     void run(BufferList& buffers, int& currentBuffer, int firstScreen);
 
+    // Takes the screen's present size (rows per column, columns on screen,
+    // the selection kept in view) and draws the whole screen again, the
+    // message line as it was. What a resize does while the browser shows.
+    void repaint();
     // Makes `path` the working directory (a directory that has gone gives
     // way to its nearest existing parent, with the reason shown), reads and
     // sorts the listing again and draws the whole screen.

@@ -41,7 +41,7 @@ void FileManager::sortPrompt() {
     for (;;) {
         showHotKeyLine("Sort by: [~-] ~Name ~Ext ~Date ~Size");
         messageCountdown = 0;
-        int key = getKey();
+        int key = getAnswerKey();
         redrawIdleLine();
         if (key == '-') {
             descending = true;

@@ -128,6 +128,33 @@ TEST_F(Browser, WiderScreenShowsMoreColumns) {
     EXPECT_EQ(nameAt(0, 3), up + "..");
 }
 
+TEST_F(Browser, AResizeLaysTheColumnsOutAgain) {
+    for (int i = 0; i < 99; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d", i);
+        put(name, "");
+    }
+    open();
+    term.sendKeys("End End"); // the last entry, f98, in the fifth column
+    ASSERT_TRUE(waitSelected(100, 1, 3 + 99 % 22)) << term.screenDump();
+    // 40 rows of 120 columns: 37 entries a column, three columns.
+    term.resize(40, 120);
+    EXPECT_TRUE(term.waitFor([&] { return nameAt(2, 3) == "f73" && nameAt(0, 3) == up + ".."; }))
+        << term.screenDump();
+    EXPECT_TRUE(waitSelected(100, 2, 3 + 99 % 37)) << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(40, "Vistrel/2 for Linux")) << term.screenDump();
+    // A resize while a question is open draws the browser and the question.
+    term.sendKeys("Alt-S");
+    ASSERT_TRUE(term.waitForRow(40, "Sort by:")) << term.screenDump();
+    term.resize(25, 80);
+    EXPECT_TRUE(term.waitFor([&] { return nameAt(0, 3) == "f65" && nameAt(1, 3) == "f87"; }))
+        << term.screenDump();
+    EXPECT_TRUE(term.waitForRow(25, "Sort by:")) << term.screenDump();
+    term.sendKeys("- N");
+    EXPECT_TRUE(term.waitFor([&] { return nameAt(0, 3) == "f33" && nameAt(1, 14) == "f00"; }))
+        << term.screenDump();
+}
+
 TEST_F(Browser, TypeAheadFindsFilesAndWithCapitalsDirectories) {
     put("abc", "");
     put("abd", "");
