@@ -119,13 +119,14 @@ void FileManager::markEntry(int index, int selected) {
     }
     int x = (k - firstColumn) * entryWidth + 1;
     int right = std::min(x + entryWidth - 1, screenInfo.cols);
-    std::vector<unsigned char> cells(2 * static_cast<size_t>(right - x + 1));
+    // Cells, not bytes: they give back exactly what was written.
+    std::vector<Cell> cells(static_cast<size_t>(std::max(0, right - x + 1)));
     if (right >= x && videoGetText(x, y, right, y, cells.data())) {
         int attr = selected
                        ? attribute(settings.fileCursorForegndColor, settings.fileCursorBackgndColor)
                        : attribute(settings.fileListForegndColor, settings.fileListBackgndColor);
-        for (size_t i = 1; i < cells.size(); i += 2)
-            cells[i] = static_cast<unsigned char>(attr);
+        for (Cell& cell : cells)
+            cell.attribute = static_cast<uint8_t>(attr);
         videoPutText(x, y, right, y, cells.data());
     }
     unlockScreen();
