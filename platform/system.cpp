@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,4 +314,48 @@ int sysLocaleIsUtf8() {
     int utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
     freelocale(user);
     return utf8;
+}
+
+int sysTakeStandardInput() {
+    return fcntl(0, F_DUPFD_CLOEXEC, 3);
+}
+
+std::int64_t sysReadAvailable(int fd, char* into, std::int64_t length, int& error) {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (ready < 0) {
+        error = errno;
+        return -1;
+    }
+    if (ready == 0)
+        return 0;
+    // POLLHUP without POLLIN: the writer has gone and nothing is left, which
+    // the read below sees as the end.
+    size_t ask = static_cast<size_t>(std::min<std::int64_t>(length, 1 << 30));
+    for (;;) {
+        ssize_t n = read(fd, into, ask);
+        if (n > 0)
+            return n;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        error = n < 0 ? errno : 0;
+        return -1;
+    }
+}
+
+void sysCloseDescriptor(int fd) {
+    if (fd >= 0)
+        close(fd);
+}
+
+int sysIsSameFile(std::FILE* file, const char* path) {
+    struct stat open {
+    }, named{};
+    if (!file || !path || fstat(fileno(file), &open) != 0 || stat(path, &named) != 0)
+        return 0;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? 1 : 0;
 }

@@ -95,3 +95,17 @@ int sysReopenStdinOnTerminal();
 // the C library reads them) is UTF-8, else 0. Changes no locale of the
 // process.
 int sysLocaleIsUtf8();
+
+// A descriptor of its own for redirected standard input (close-on-exec), so
+// that it can be read while standard input itself is reopened on the
+// terminal. -1, with errno set, when descriptor 0 cannot be duplicated.
+int sysTakeStandardInput();
+// Reads what the descriptor has ready now, at most length bytes, never
+// waiting for more. Returns the bytes read, 0 when nothing is ready yet, or
+// -1 at the end of the input (error 0) or on a read error (its number in
+// error).
+std::int64_t sysReadAvailable(int fd, char* into, std::int64_t length, int& error);
+void sysCloseDescriptor(int fd);
+// 1 when the open file and the file that path names now are one file (the
+// same device and inode), else 0 (path replaced, gone, or not reachable).
+int sysIsSameFile(std::FILE* file, const char* path);

@@ -21,6 +21,7 @@
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/stylehooks.h"
+#include "viewer/view/follow.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/searching.h"
@@ -428,6 +429,6 @@ void handleCommandKey(int key) {
 void commandLoop() {
     laidOutWidth = screenInfo.cols;
     while (!quitRequested())
-        handleCommandKey(getKey());
+        handleCommandKey(waitForKey());
     terminate(quitKey());
 }

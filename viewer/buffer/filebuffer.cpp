@@ -1,6 +1,8 @@
 #include "viewer/buffer/filebuffer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +24,8 @@ namespace {
 // Blocks of piped input start at this size and double, so input of any size
 // is read with a logarithmic number of (cheap, usually in place) reallocs.
 constexpr size_t firstPipeBlock = 64 * 1024;
+// What load() takes of standard input before the first page is shown.
+constexpr int64_t firstHelping = 1 << 20;
 
 // The file name as one shell word: single-quoted, each ' written as '\''.
 std::string shellWord(const char* text) {
@@ -85,7 +89,9 @@ FileBuffer::FileBuffer(FileInfo* info) : info(info) {
         info->piped = 1;
 }
 
-FileBuffer::~FileBuffer() = default;
+FileBuffer::~FileBuffer() {
+    sysCloseDescriptor(liveInput);
+}
 
 std::unique_ptr<FileBuffer> newStdinBuffer() {
     return std::make_unique<FileBuffer>(newStdinFileInfo());
@@ -147,8 +153,11 @@ void FileBuffer::unload(int release) {
         return;
     lineCount = 0;
     lines.reset();
+    lineCapacity = 0;
     contents.reset();
     contentsSize = 0;
+    contentsCapacity = 0;
+    appendSource.reset();
 }
 
 void FileBuffer::load(BufferSink& sink, int width) {
@@ -178,13 +187,21 @@ void FileBuffer::load(BufferSink& sink, int width) {
             return;
         stdinRead = true;
         sink.progress("Reading...");
-        ok = readPipe(sink, stdin, 0, readError);
+        ok = openStandardInput(sink);
     } else {
         ok = readFile(sink);
     }
     if (!ok)
         return;
     analyse(sink, width);
+    if (live()) {
+        // What is there now shows at once; the rest is read as it comes.
+        // A large input gets a first helping that fills the page many times.
+        readMore(sink, width, firstHelping);
+        sink.described(*this);
+        if (live())
+            sink.progress("Reading standard input...");
+    }
     // Reported last: the progress of the reading and the analysis would
     // otherwise replace it at once.
     if (readError)
@@ -202,6 +219,7 @@ int FileBuffer::takeContents(BufferBytes data, int64_t size) {
     data[size] = 0;
     contents = std::move(data);
     contentsSize = size;
+    contentsCapacity = size + 1;
     setSize(size);
     return 1;
 }
@@ -271,6 +289,7 @@ int FileBuffer::readFile(BufferSink& sink) {
         return 0;
     }
     sink.progress("Reading...");
+    sizeUntrusted = false;
     int64_t size = stamp().size; // the clock may have moved it on
     if (size == 0) {
         // Files of /proc and /sys say they are empty and still have text:
@@ -285,6 +304,7 @@ int FileBuffer::readFile(BufferSink& sink) {
             return 0;
         }
         takeContents(std::move(data), static_cast<int64_t>(got));
+        sizeUntrusted = got > 0;
         // The size on disk stays what it says, or the file would look
         // changed at the next check.
         setSize(0);
@@ -396,6 +416,141 @@ int FileBuffer::readPipe(BufferSink& sink, std::FILE* source, int isFilter, int&
     return badPipe ? 2 : 1;
 }
 
+int FileBuffer::openStandardInput(BufferSink& sink) {
+    liveInput = sysTakeStandardInput();
+    int error = errno;
+    // Our own keys come from the terminal anyway; standard input is
+    // reopened on it at once so that programs we start (a filter) find the
+    // terminal there, not the input that is still coming.
+    if (!sysReopenStdinOnTerminal()) {
+        std::fputs("Vistrel/2: Could not reopen the console after reading from redirected "
+                   "stdin\n",
+                   stderr);
+        std::fputs("            Terminating...\n", stderr);
+    }
+    BufferBytes data(static_cast<char*>(std::malloc(firstPipeBlock + 1)));
+    if (!data) {
+        endLiveInput();
+        reportSystemError(sink, info->name, ENOMEM);
+        return 0;
+    }
+    takeContents(std::move(data), 0);
+    contentsCapacity = firstPipeBlock + 1;
+    if (liveInput < 0)
+        reportSystemError(sink, info->name, error); // shown empty, never read again
+    return 1;
+}
+
+void FileBuffer::endLiveInput() {
+    sysCloseDescriptor(liveInput);
+    liveInput = -1;
+}
+
+bool FileBuffer::reserveContents(int64_t more) {
+    if (contentsCapacity - contentsSize - 1 >= more)
+        return true;
+    int64_t capacity = std::max(2 * contentsCapacity, contentsSize + 1 + more);
+    if (static_cast<uint64_t>(capacity) >= SIZE_MAX / 2)
+        return false;
+    auto oldBase = reinterpret_cast<uintptr_t>(contents.get());
+    char* grown = static_cast<char*>(std::realloc(contents.get(), static_cast<size_t>(capacity)));
+    if (!grown)
+        return false;
+    (void)contents.release(); // realloc took it
+    contents.reset(grown);
+    contentsCapacity = capacity;
+    // The records point into the block: they follow it (once per doubling).
+    auto moved = reinterpret_cast<uintptr_t>(grown) - oldBase;
+    if (moved != 0) {
+        for (int64_t i = 0; i < lineCount; i++) {
+            LineRecord& r = lines[i];
+            r.text = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(r.text) + moved);
+            if (r.end)
+                r.end = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(r.end) + moved);
+        }
+    }
+    return true;
+}
+
+FileBuffer::Growth FileBuffer::readMore(BufferSink& sink, int width, int64_t budget) {
+    if (!live() || !contents)
+        return Growth::none;
+    const int64_t oldSize = contentsSize;
+    int error = 0;
+    bool ended = false;
+    while (contentsSize - oldSize < budget) {
+        if (!reserveContents(firstPipeBlock)) {
+            // What fitted is kept; nothing more can be taken.
+            error = ENOMEM;
+            ended = true;
+            break;
+        }
+        int64_t room = contentsCapacity - contentsSize - 1;
+        int64_t got = sysReadAvailable(liveInput, contents.get() + contentsSize, room, error);
+        if (got < 0) {
+            ended = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        contentsSize += got;
+    }
+    contents[contentsSize] = 0;
+    bool grew = contentsSize > oldSize;
+    if (grew) {
+        setSize(contentsSize);
+        indexAppended(sink, width, oldSize);
+    }
+    if (!ended)
+        return grew ? Growth::grew : Growth::none;
+    endLiveInput();
+    if (error)
+        reportSystemError(sink, info->name, error);
+    return Growth::ended;
+}
+
+FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t budget) {
+    if (!contents || info->piped || readsStdin() || sizeUntrusted)
+        return Growth::none;
+    const CString& name = info->fullName;
+    SysFileStatus status;
+    // A file that has gone for the moment (a rotation half done) is looked
+    // for again at the next call.
+    if (!sysStat(name, status) || !status.regular)
+        return Growth::none;
+    if (!appendSource) {
+        appendSource = sysOpenForReading(name);
+        if (!appendSource)
+            return Growth::none;
+    }
+    const auto size = static_cast<int64_t>(status.size);
+    if (!sysIsSameFile(appendSource.get(), name) || size < contentsSize)
+        return Growth::replaced;
+    if (size == contentsSize)
+        return Growth::none;
+    int64_t want = std::min(size - contentsSize, budget);
+    if (!reserveContents(want)) {
+        reportSystemError(sink, name, ENOMEM);
+        return Growth::none;
+    }
+    int error = 0;
+    int64_t got =
+        sysReadAt(appendSource.get(), contentsSize, contents.get() + contentsSize, want, error);
+    if (got < 0) {
+        reportSystemError(sink, name, error);
+        return Growth::none;
+    }
+    if (got == 0)
+        return Growth::none;
+    const int64_t oldSize = contentsSize;
+    contentsSize += got;
+    contents[contentsSize] = 0;
+    if (contentsSize == size)
+        acceptStatus(status);
+    indexAppended(sink, width, oldSize);
+    return Growth::grew;
+}
+
 int FileBuffer::hasChanged() {
     SysFileStatus status;
     if (info->fullName.length() == 0 || !sysStat(info->fullName, status))
@@ -403,15 +558,36 @@ int FileBuffer::hasChanged() {
     return compareWithDisk(status);
 }
 
-int FileBuffer::compareWithDisk(const SysFileStatus& status) {
-    // The same date and time words as the directory listing, so that a
-    // FileInfo made from a directory entry compares equal while unchanged.
+namespace {
+
+// The same date and time words as the directory listing, so that a FileInfo
+// made from a directory entry compares equal while unchanged.
+void dateAndTimeOf(const SysFileStatus& status, Date& date, Time& time) {
     _FDATE d;
     _FTIME t;
     fileDateTime(static_cast<long>(status.modified), d, t);
-    Date date(static_cast<short>(d.day), static_cast<short>(d.month),
-              static_cast<short>(1980 + d.year));
-    Time time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
+    date = Date(static_cast<short>(d.day), static_cast<short>(d.month),
+                static_cast<short>(1980 + d.year));
+    time = Time(t.hours, t.minutes, static_cast<unsigned short>(2 * t.twosecs));
+}
+
+} // namespace
+
+void FileBuffer::acceptStatus(const SysFileStatus& status) {
+    Date date;
+    Time time;
+    dateAndTimeOf(status, date, time);
+    std::lock_guard<std::mutex> hold(statusLock);
+    info->size = static_cast<int64_t>(status.size);
+    info->date = date;
+    info->time = time;
+    changed = 0;
+}
+
+int FileBuffer::compareWithDisk(const SysFileStatus& status) {
+    Date date;
+    Time time;
+    dateAndTimeOf(status, date, time);
     std::lock_guard<std::mutex> hold(statusLock);
     // A named file that is piped comes through its filter, whose output has
     // a size of its own. (The style is not asked: main thread only.)

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/system.h"
 #include "viewer/buffer/fileinfo.h"
 #include "viewer/buffer/linestate.h"
 
@@ -151,6 +152,29 @@ public:
     // in the other, is put right here; nothing to do costs nothing.
     void matchLineEndsToView();
 
+    // What a call that reads more of a growing source found.
+    enum class Growth {
+        none,     // nothing new (yet)
+        grew,     // bytes were appended and indexed
+        ended,    // standard input ended (its end, a read error or no memory
+                  // left, reported to the sink); what came may have grown too
+        replaced, // the named file is shorter than what was read, or another
+                  // file has its name now: it must be read again from its start
+    };
+    // 1 while redirected standard input is still open: load() shows what it
+    // had ready at once, and readMore() takes the rest as it arrives.
+    int live() const { return liveInput >= 0; }
+    // Reads what standard input has ready now (about `budget` bytes at
+    // most), never waiting for more, and indexes it: the line count grows,
+    // the lines already indexed stay where they are. Main thread.
+    Growth readMore(BufferSink& sink, int width, int64_t budget);
+    // For a named file that grows on disk (a log): reads the bytes appended
+    // since it was read (about `budget` at most) and indexes them, without
+    // reading the rest again; the file's status as seen is moved on with it,
+    // so no change mark shows. Growth::replaced when the file was truncated
+    // or replaced. Nothing for piped contents. Main thread.
+    Growth readAppended(BufferSink& sink, int width, int64_t budget);
+
     // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
     // shows empty in both views).
     int64_t hexRowCount() const { return contents ? (contentsSize + 15) / 16 : 0; }
@@ -182,6 +206,11 @@ private:
     int changed = 0;               // the file on disk differs from info
     bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
     bool stdinRead = false;        // standard input has been read (it is read once)
+    int liveInput = -1;            // standard input while it is still being read
+    int64_t contentsCapacity = 0;  // bytes allocated for contents, NUL included
+    int64_t lineCapacity = 0;      // records allocated for lines
+    bool sizeUntrusted = false;    // the file said it was empty and had text (/proc)
+    SysFile appendSource;          // the followed file, opened when first asked
     // The buffer of redirected standard input: the one without a file name.
     bool readsStdin() const { return info->fullName.length() == 0; }
     int readFile(BufferSink& sink);
@@ -193,6 +222,18 @@ private:
     CString pipeName() const;
     int openFilter(BufferSink& sink, std::FILE*& pipe);
     int takeContents(BufferBytes data, int64_t size);
+    // Room for `more` bytes after the contents (NUL included): the block
+    // doubles, and the line records follow it when it moves.
+    bool reserveContents(int64_t more);
+    // Indexes contentsSize - oldSize bytes just appended: from the start of
+    // the last line, which they may continue (lineindex.cpp).
+    void indexAppended(BufferSink& sink, int width, int64_t oldSize);
+    bool appendRecord(const LineRecord& record);
+    void endLiveInput();
+    // Takes standard input for reading as it comes: 1, or 0 (nothing loaded).
+    int openStandardInput(BufferSink& sink);
+    // The file's status as read: size, time and date taken, no change mark.
+    void acceptStatus(const SysFileStatus& status);
     void setSize(int64_t size);
     // The line index of `count` lines cannot be had: cuts the contents back
     // (at a line end) to a part whose index can, returning the memory cut

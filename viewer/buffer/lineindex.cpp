@@ -377,6 +377,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     restoreLineEnds();
     lines.reset();
     lineCount = 0;
+    lineCapacity = 0;
     if (!contents)
         return;
     // Style hook: syntax colouring decides the message and excludes word break.
@@ -430,6 +431,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
         return;
     }
     lineCount = count;
+    lineCapacity = count;
     lines[0] = {contents.get(), nullptr, statePlain, 0};
     if ((syntax && !binary) || wordBreak)
         indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
@@ -437,4 +439,100 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
         indexChunks(*this, chunks);
     lineEndsRestored = false;
     sink.indexed();
+}
+
+namespace {
+
+// Passes on only the errors: the progress of indexing appended bytes would
+// flicker on the message line at every helping.
+class ErrorsOnly : public BufferSink {
+public:
+    explicit ErrorsOnly(BufferSink& to) : to(to) {}
+    void progress(const CString&) override {}
+    void error(const CString& text) override { to.error(text); }
+    void described(FileBuffer&) override {}
+    void indexed() override {}
+    void filterStarting() override {}
+    void filterStarted() override {}
+    void filterEnded() override {}
+
+private:
+    BufferSink& to;
+};
+
+} // namespace
+
+bool FileBuffer::appendRecord(const LineRecord& record) {
+    if (lineCount == lineCapacity) {
+        int64_t capacity = std::max<int64_t>(2 * lineCapacity, 1024);
+        std::unique_ptr<LineRecord[]> grown(new (std::nothrow) LineRecord[capacity]);
+        if (!grown)
+            return false;
+        std::memcpy(grown.get(), lines.get(), sizeof(LineRecord) * lineCount);
+        lines = std::move(grown);
+        lineCapacity = capacity;
+    }
+    lines[lineCount++] = record;
+    return true;
+}
+
+void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
+    unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
+    unsigned char* end = c + contentsSize;
+    // A NUL makes the buffer binary, which changes what every line is; the
+    // syntax analysis carries its state from the start. Both index anew.
+    bool syntax = style && styleHooks.syntaxActive(style);
+    if (binary || syntax || lineCount == 0 || std::memchr(c + oldSize, 0, end - (c + oldSize))) {
+        ErrorsOnly quiet(sink);
+        bool restored = lineEndsRestored;
+        analyse(quiet, width);
+        if (restored)
+            restoreLineEnds();
+        return;
+    }
+    // The last line may go on in the new bytes (or its CR meet its LF):
+    // it is indexed again from its start, with its line end as it was.
+    const int64_t first = lineCount - 1;
+    LineRecord& last = lines[first];
+    if (last.end)
+        *last.end = last.savedChar;
+    last.end = nullptr;
+    last.savedChar = 0;
+    int bold = last.state == stateBold || last.state == stateBoldUnderline;
+    int underline = last.state == stateUnderline || last.state == stateBoldUnderline;
+    const bool wordBreak = wordBreakOn();
+    int64_t column = first == 0 ? 0 : 1;
+    unsigned char* p = reinterpret_cast<unsigned char*>(last.text);
+    while (p < end) {
+        if (!wordBreak) {
+            p = findSpecial<true>(p, end);
+            if (p == end)
+                break;
+        }
+        unsigned char b = *p;
+        if (isLayoutByte(b))
+            (b == 2 ? bold : underline) ^= 1;
+        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width))) {
+            column += !isLayoutByte(b);
+            p++;
+            continue;
+        }
+        LineRecord& r = lines[lineCount - 1];
+        r.end = reinterpret_cast<char*>(p);
+        r.savedChar = static_cast<char>(b);
+        *p++ = 0;
+        if (b == CR && p < end && *p == LF)
+            p++;
+        column = 1;
+        if (p < end &&
+            !appendRecord({reinterpret_cast<char*>(p), nullptr, layoutState(bold, underline), 0})) {
+            // The lines indexed so far stay; the rest shows as one line.
+            reportSystemError(sink, info->piped ? info->name : info->fullName, ENOMEM);
+            break;
+        }
+    }
+    if (lineEndsRestored)
+        for (int64_t i = first; i < lineCount; i++)
+            if (lines[i].end)
+                *lines[i].end = lines[i].savedChar;
 }

@@ -2,6 +2,7 @@
 
 #include "console/keys.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/view/follow.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/searching.h"
@@ -125,6 +126,10 @@ bool dispatchViewKey(FileBuffer& buffer, int key) {
         return true;
     case keys::AltE:
         editBuffer(buffer);
+        return true;
+    case 'T':
+    case 't':
+        startFollowing(buffer);
         return true;
     default:
         break;
