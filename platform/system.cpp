@@ -352,10 +352,9 @@ void sysCloseDescriptor(int fd) {
         close(fd);
 }
 
-int sysIsSameFile(std::FILE* file, const char* path) {
-    struct stat open {
-    }, named{};
-    if (!file || !path || fstat(fileno(file), &open) != 0 || stat(path, &named) != 0)
-        return 0;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? 1 : 0;
+SysFileId sysFileIdOf(std::FILE* file) {
+    struct stat st {};
+    if (!file || fstat(fileno(file), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }

@@ -106,6 +106,11 @@ int sysTakeStandardInput();
 // error).
 std::int64_t sysReadAvailable(int fd, char* into, std::int64_t length, int& error);
 void sysCloseDescriptor(int fd);
-// 1 when the open file and the file that path names now are one file (the
-// same device and inode), else 0 (path replaced, gone, or not reachable).
-int sysIsSameFile(std::FILE* file, const char* path);
+// Which file an open file is (its device and inode), to tell later whether
+// a name still names it; all zero when it cannot be asked.
+struct SysFileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const SysFileId&) const = default;
+};
+SysFileId sysFileIdOf(std::FILE* file);

@@ -157,7 +157,6 @@ void FileBuffer::unload(int release) {
     contents.reset();
     contentsSize = 0;
     contentsCapacity = 0;
-    appendSource.reset();
 }
 
 void FileBuffer::load(BufferSink& sink, int width) {
@@ -290,6 +289,7 @@ int FileBuffer::readFile(BufferSink& sink) {
     }
     sink.progress("Reading...");
     sizeUntrusted = false;
+    fileId = sysFileIdOf(f.get());
     int64_t size = stamp().size; // the clock may have moved it on
     if (size == 0) {
         // Files of /proc and /sys say they are empty and still have text:
@@ -518,13 +518,13 @@ FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t
     // for again at the next call.
     if (!sysStat(name, status) || !status.regular)
         return Growth::none;
-    if (!appendSource) {
-        appendSource = sysOpenForReading(name);
-        if (!appendSource)
-            return Growth::none;
-    }
     const auto size = static_cast<int64_t>(status.size);
-    if (!sysIsSameFile(appendSource.get(), name) || size < contentsSize)
+    // Opened each time: a file put in the old one's place (log rotation)
+    // is told apart by its identity, whatever its size.
+    SysFile f(sysOpenForReading(name));
+    if (!f)
+        return Growth::none;
+    if (sysFileIdOf(f.get()) != fileId || size < contentsSize)
         return Growth::replaced;
     if (size == contentsSize)
         return Growth::none;
@@ -534,8 +534,7 @@ FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t
         return Growth::none;
     }
     int error = 0;
-    int64_t got =
-        sysReadAt(appendSource.get(), contentsSize, contents.get() + contentsSize, want, error);
+    int64_t got = sysReadAt(f.get(), contentsSize, contents.get() + contentsSize, want, error);
     if (got < 0) {
         reportSystemError(sink, name, error);
         return Growth::none;

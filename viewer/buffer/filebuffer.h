@@ -210,7 +210,7 @@ private:
     int64_t contentsCapacity = 0;  // bytes allocated for contents, NUL included
     int64_t lineCapacity = 0;      // records allocated for lines
     bool sizeUntrusted = false;    // the file said it was empty and had text (/proc)
-    SysFile appendSource;          // the followed file, opened when first asked
+    SysFileId fileId;              // which file was read under the name
     // The buffer of redirected standard input: the one without a file name.
     bool readsStdin() const { return info->fullName.length() == 0; }
     int readFile(BufferSink& sink);

@@ -511,7 +511,8 @@ TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {
 }
 
 TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
-    for (size_t size : {size_t(0), size_t(3000), size_t(64 * 1024), size_t(1000003)}) {
+    for (size_t size :
+         {size_t(0), size_t(3000), size_t(64 * 1024), size_t(1000003), size_t(5000011)}) {
         SCOPED_TRACE(size);
         std::string bytes;
         for (size_t i = 0; i < size; i++)
@@ -522,6 +523,8 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
         EXPECT_EQ(b->info->piped, 1);
         EXPECT_EQ(std::string(b->info->name), "<stdin>");
         b->load(sink, width);
+        while (b->live())
+            b->readMore(sink, width, 1 << 20);
         ASSERT_NE(b->contents, nullptr);
         EXPECT_EQ(b->info->size, static_cast<int64_t>(size));
         b->restoreLineEnds();
@@ -559,6 +562,8 @@ int readEndlessInputInLimitedMemory() {
     RecordingSink sink;
     std::unique_ptr<FileBuffer> b(newStdinBuffer());
     b->load(sink, 80);
+    while (b->live())
+        b->readMore(sink, 80, int64_t(1) << 30);
     bool kept = b->contents && b->contentsSize >= (int64_t(16) << 20) && b->lineCount == 1 &&
                 b->contents[0] == 'x';
     bool said = sink.lastError() == "<stdin>: Cannot allocate memory";
@@ -771,4 +776,144 @@ TEST_F(FilteredBufferTest, StandardInputIsReadItselfAndKeptWhateverTheStylesFilt
     b->unload(1);
     b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"b", "a"}));
+}
+
+namespace {
+
+// Standard input fed by the test through a pipe, piece by piece.
+class PipedInput {
+public:
+    PipedInput() {
+        int fds[2];
+        if (pipe(fds) == 0) {
+            dup2(fds[0], 0);
+            ::close(fds[0]);
+            writeEnd = fds[1];
+        }
+        std::clearerr(stdin);
+    }
+    ~PipedInput() { close(); }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(::write(writeEnd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void close() {
+        if (writeEnd >= 0)
+            ::close(writeEnd);
+        writeEnd = -1;
+    }
+
+private:
+    int writeEnd = -1;
+};
+
+} // namespace
+
+// Input that arrives in pieces, split anywhere (inside a CR LF pair, a
+// layout switch's line, a word that word break must see whole, before a NUL
+// that makes it binary), gives the index that reading it whole gives.
+TEST_F(FileBufferTest, StandardInputIndexedAsItArrivesMatchesTheWholeInput) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int wordBreak;
+    };
+    std::string words;
+    for (int i = 0; i < 30; i++)
+        words += "abcdefghi ";
+    const Case cases[] = {
+        {"plain", "line one\nline two\n\nthree", 0},
+        {"cr lf", "a\r\nb\r\nc\r\r\nd\re", 0},
+        {"layout",
+         "\x02"
+         "bold\nstill\x02 plain\n\x13under\nx\x13\n",
+         0},
+        {"word break", words + "\n" + words, 1},
+        {"nul", "text\nmore\0bin\nary", 0},
+        {"ends in line end", "one\ntwo\n", 0},
+    };
+    for (const Case& c : cases) {
+        globalWordBreak = c.wordBreak;
+        auto whole = loaded(c.bytes);
+        for (size_t split = 0; split <= c.bytes.size(); split++) {
+            SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));
+            PipedInput input;
+            input.send(c.bytes.substr(0, split));
+            std::unique_ptr<FileBuffer> b(newStdinBuffer());
+            b->load(sink, width);
+            ASSERT_TRUE(b->live());
+            EXPECT_EQ(sink.steps.back(), "Reading standard input...");
+            // The rest a byte at a time at first, then in one piece.
+            size_t at = split;
+            for (; at < c.bytes.size() && at < split + 3; at++) {
+                input.send(c.bytes.substr(at, 1));
+                EXPECT_EQ(b->readMore(sink, width, 1 << 20), FileBuffer::Growth::grew);
+            }
+            input.send(c.bytes.substr(at));
+            b->readMore(sink, width, 1 << 20);
+            EXPECT_EQ(b->readMore(sink, width, 1 << 20), FileBuffer::Growth::none);
+            EXPECT_TRUE(b->live());
+            input.close();
+            EXPECT_EQ(b->readMore(sink, width, 1 << 20), FileBuffer::Growth::ended);
+            EXPECT_FALSE(b->live());
+            EXPECT_EQ(b->info->size, int64_t(c.bytes.size()));
+            EXPECT_EQ(b->binary, whole->binary);
+            EXPECT_EQ(lineTexts(*b), lineTexts(*whole));
+            EXPECT_EQ(lineStates(*b), lineStates(*whole));
+            b->restoreLineEnds();
+            EXPECT_EQ(std::string(b->contents.get(), b->contentsSize), c.bytes);
+        }
+    }
+}
+
+// Shown in hexadecimal view meanwhile, the bytes stay raw as they arrive.
+TEST_F(FileBufferTest, StandardInputArrivingInHexadecimalViewStaysRaw) {
+    PipedInput input;
+    input.send("one\ntw");
+    std::unique_ptr<FileBuffer> b(newStdinBuffer());
+    b->load(sink, width);
+    b->restoreLineEnds();
+    input.send("o\nthree\n");
+    b->readMore(sink, width, 1 << 20);
+    EXPECT_EQ(std::string(b->contents.get(), b->contentsSize), "one\ntwo\nthree\n");
+    b->terminateLines();
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A log that grows on disk: what was appended is read and indexed, the
+// change mark stays off; truncation or a new file under the name asks for
+// the file to be read again.
+TEST_F(FileBufferTest, AppendedBytesOfAFileAreReadAndATruncatedOrReplacedFileIsNoticed) {
+    std::string path = write("log", "one\ntwo\nthr");
+    auto b = bufferOn(path, 11);
+    b->load(sink, width);
+    EXPECT_EQ(b->readAppended(sink, width, 1 << 20), FileBuffer::Growth::none);
+    {
+        std::ofstream log(path, std::ios::app | std::ios::binary);
+        log << "ee\nfour\n";
+    }
+    EXPECT_EQ(b->readAppended(sink, width, 1 << 20), FileBuffer::Growth::grew);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(b->hasChanged(), 0);
+    EXPECT_EQ(b->info->size, 19);
+    // A helping at a time: the budget bounds each call.
+    {
+        std::ofstream log(path, std::ios::app | std::ios::binary);
+        log << "five\nsix\n";
+    }
+    EXPECT_EQ(b->readAppended(sink, width, 5), FileBuffer::Growth::grew);
+    EXPECT_EQ(b->lineCount, 5);
+    EXPECT_EQ(b->readAppended(sink, width, 5), FileBuffer::Growth::grew);
+    EXPECT_EQ(lineTexts(*b).back(), "six");
+    EXPECT_EQ(sink.errors, std::vector<std::string>{});
+
+    write("log", "new\n"); // truncated in place
+    EXPECT_EQ(b->readAppended(sink, width, 1 << 20), FileBuffer::Growth::replaced);
+
+    b->unload(1);
+    b->load(sink, width);
+    EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"new"}));
+    // Rotated: another, longer file takes the name.
+    std::string next = write("log.new", "another file, longer than the first\n");
+    fs::rename(next, path);
+    EXPECT_EQ(b->readAppended(sink, width, 1 << 20), FileBuffer::Growth::replaced);
 }
