@@ -10,6 +10,7 @@
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/stylehooks.h"
+#include "viewer/view/searching.h"
 #include "viewer/view/sgr.h"
 
 namespace {
@@ -33,8 +34,14 @@ struct Mark {
     int64_t from = 0;
     int64_t to = 0; // exclusive
 
+    // The other matches of the last search on the line, or null.
+    const unsigned char* other = nullptr;
+    int otherAttribute = 0;
+
     int attributeAt(int64_t offset) const {
-        return wholeLine || (offset >= from && offset < to) ? selected : normal;
+        if (wholeLine || (offset >= from && offset < to))
+            return selected;
+        return other && offset < otherMatchReach && other[offset] ? otherAttribute : normal;
     }
 };
 
@@ -215,6 +222,11 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
         mark.from = buffer.foundColumn;
         mark.to = buffer.foundColumn + buffer.foundLength;
     }
+    unsigned char others[otherMatchReach];
+    if (markOtherMatches(buffer, buffer.lines[line].text, others)) {
+        mark.other = others;
+        mark.otherAttribute = otherMatchForegndColor + 16 * otherMatchBackgndColor;
+    }
     buildLine(buffer, line, out, mark, INT64_MAX);
 
     int cols = std::min(screenInfo.cols, maxRowCells - buffer.leftColumn);
@@ -281,12 +293,18 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
     auto inMark = [&](int64_t o) {
         return o >= buffer.foundOffset && o < buffer.foundOffset + buffer.foundLength;
     };
+    unsigned char others[16];
+    bool haveOthers = markOtherMatchesAt(buffer, first, first + 16, others);
+    const int other = otherMatchForegndColor + 16 * otherMatchBackgndColor;
+    auto attributeOf = [&](int64_t o) {
+        return inMark(o) ? selected : haveOthers && others[o - first] ? other : normal;
+    };
     for (int i = 0; i < 16; i++) {
         int64_t o = first + i;
         if (i % 4 == 0)
             put(' ', normal);
         if (o < buffer.contentsSize) {
-            int a = inMark(o) ? selected : normal;
+            int a = attributeOf(o);
             put(digits[bytes[o] >> 4], a);
             put(digits[bytes[o] & 15], a);
         } else {
@@ -300,7 +318,7 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
     for (int i = 0; i < 16; i++) {
         int64_t o = first + i;
         if (o < buffer.contentsSize)
-            put(bytes[o], inMark(o) ? selected : normal);
+            put(bytes[o], attributeOf(o));
         else
             put(' ', normal);
     }

@@ -143,6 +143,38 @@ bool hexView(const FileBuffer& buffer) {
     return buffer.displayMode() == 1;
 }
 
+// The last search that found something, for the other matches on the page.
+struct PageMarks {
+    const FileBuffer* buffer = nullptr;
+    std::unique_ptr<LineMatcher> matcher;
+};
+PageMarks pageMarks;
+
+LineMatcher* pageMatcher(const FileBuffer& buffer) {
+    return pageMarks.buffer == &buffer && pageMarks.matcher ? pageMarks.matcher.get() : nullptr;
+}
+
+// Marks every match in the NUL-terminated text (the first `length` bytes
+// of marked), which starts a line when atLineStart.
+void markMatchesIn(LineMatcher& matcher, const char* text, bool atLineStart,
+                   unsigned char* marked) {
+    const char* p = text;
+    while (*p) {
+        if (matcher.anchoredAtStart() && (p != text || !atLineStart))
+            return;
+        int64_t length = 0;
+        const char* hit = matcher.find(p, length);
+        if (!hit)
+            return;
+        for (int64_t i = 0; i < length && hit[i]; i++)
+            marked[hit - text + i] = 1;
+        // An empty match marks nothing and the next one starts after it.
+        p = hit + (length > 0 ? length : 1);
+        if (p > text + std::strlen(text))
+            return;
+    }
+}
+
 // Progress message, held while the search runs.
 void showSearching() {
     showMessage("Searching...");
@@ -178,6 +210,7 @@ void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64
 // the search alone. An expression that does not compile moves nothing.
 template <class Search>
 void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search search) {
+    pageMarks = {};
     LineMatcher matcher(text, !caseSensitive, settings.regexpSearch);
     if (!matcher.valid()) {
         showError(matcher.error());
@@ -191,6 +224,9 @@ void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search s
     int64_t line = search(matcher, column, length);
     if (hex)
         buffer.restoreLineEnds();
+    if (line >= 0)
+        pageMarks = {&buffer,
+                     std::make_unique<LineMatcher>(text, !caseSensitive, settings.regexpSearch)};
     showMatchOrNotFound(buffer, line, column, length);
 }
 
@@ -435,7 +471,64 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
     return -1;
 }
 
+int otherMatchForegndColor = 0;
+int otherMatchBackgndColor = 6;
+
+bool markOtherMatches(const FileBuffer& buffer, const char* text,
+                      unsigned char (&marked)[otherMatchReach]) {
+    LineMatcher* matcher = pageMatcher(buffer);
+    if (!matcher)
+        return false;
+    std::memset(marked, 0, sizeof marked);
+    // The part of the line a row can show, on its own: a long line costs
+    // no more than this.
+    char part[otherMatchReach + 1];
+    size_t n = 0;
+    while (n < otherMatchReach && text[n])
+        n++;
+    std::memcpy(part, text, n);
+    part[n] = 0;
+    markMatchesIn(*matcher, part, true, marked);
+    return true;
+}
+
+bool markOtherMatchesAt(const FileBuffer& buffer, int64_t from, int64_t to,
+                        unsigned char (&marked)[16]) {
+    LineMatcher* matcher = pageMatcher(buffer);
+    if (!matcher || !buffer.contents)
+        return false;
+    std::memset(marked, 0, sizeof marked);
+    // The bytes around the row, cut at the line ends as the search cuts
+    // them; a match reaching further than this into the row is not shown.
+    constexpr int64_t around = (otherMatchReach - 16) / 2;
+    const int64_t start = std::max<int64_t>(from - around, 0);
+    const int64_t end = std::min<int64_t>(to + around, buffer.contentsSize);
+    if (end <= start)
+        return true;
+    char window[otherMatchReach + 1];
+    unsigned char hits[otherMatchReach] = {};
+    const char* c = buffer.contents.get();
+    for (int64_t i = start; i < end; i++)
+        window[i - start] = c[i] == '\r' || c[i] == '\n' ? 0 : c[i];
+    window[end - start] = 0;
+    for (int64_t i = 0; i < end - start;) {
+        if (window[i] == 0) {
+            i++;
+            continue;
+        }
+        int64_t at = start + i;
+        bool lineStart = at == 0 || c[at - 1] == '\r' || c[at - 1] == '\n' || c[at - 1] == 0;
+        markMatchesIn(*matcher, window + i, lineStart, hits + i);
+        i += static_cast<int64_t>(std::strlen(window + i));
+    }
+    for (int64_t o = from; o < to; o++)
+        if (o >= start && o < end)
+            marked[o - from] = hits[o - start];
+    return true;
+}
+
 void clearFound(FileBuffer& buffer) {
+    pageMarks = {};
     buffer.foundLine = -1;
     buffer.foundColumn = 0;
     buffer.foundLength = 0;

@@ -93,6 +93,28 @@ constexpr int64_t searchInterrupted = -2;
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length);
 
+// Every match of the last search on the page, beside the one found: drawn
+// in a quieter colour of their own (program-wide, not stored in the
+// configuration file) until the mark is removed (clearFound, "C") or the
+// next search. Black on brown by default, which reads on dark and light
+// text colours alike.
+extern int otherMatchForegndColor;
+extern int otherMatchBackgndColor;
+// How far into a line (or around a hexadecimal row) the other matches are
+// looked for: a row shows at most maxLineCells cells, so a line of a
+// megabyte costs no more than one of a few kilobytes.
+inline constexpr int otherMatchReach = 4096;
+// When the last search marks the page of this buffer: sets marked[i] to 1
+// for every byte i (< otherMatchReach) of the line's text that lies in one
+// of its matches, 0 for the others, and returns true; false (marked
+// untouched) when there is nothing to mark.
+bool markOtherMatches(const FileBuffer& buffer, const char* text,
+                      unsigned char (&marked)[otherMatchReach]);
+// The same for the hexadecimal view: marked[i] for the byte at offset
+// from + i of the contents, for the 16 bytes of one row (to - from <= 16).
+bool markOtherMatchesAt(const FileBuffer& buffer, int64_t from, int64_t to,
+                        unsigned char (&marked)[16]);
+
 // Marks the match (line, byte column, length) and moves both views to it.
 void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length);
 // The view moves alone, for the mark as it stands; cols and rows of the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 #include "viewer/view/navigation.h"
@@ -518,6 +519,87 @@ TEST_F(Search, ClearFoundRemovesTheMark) {
     clearFound(b);
     expectMark(b, -1, 0, 0);
     EXPECT_EQ(cellAttr(2, 2), 0x07);
+}
+
+// The attributes of columns from..to of row y, one per cell.
+std::vector<int> attrs(int y, int from, int to) {
+    std::vector<int> out;
+    for (int x = from; x <= to; x++)
+        out.push_back(cellAttr(x, y));
+    return out;
+}
+
+// After a search every other match on the page shows in the quieter
+// colour, the found one in the selected colours; plain and regular
+// expressions alike, kept while scrolling, gone after "C" and replaced by
+// the next search.
+TEST_F(Search, EveryMatchOnThePageIsMarkedTheFoundOneInItsOwnColour) {
+    const int other = 0x60; // black on brown
+    const int found = 0x70;
+    const int normal = 0x07;
+    for (int regexp : {0, 1}) {
+        SCOPED_TRACE(regexp);
+        settings.regexpSearch = regexp;
+        FileBuffer& b = load("xx ab ab\nno\nab\n" + numberedLines(40));
+        search(b, 's', regexp ? "a[b]" : "ab");
+        expectMark(b, 0, 3, 2);
+        EXPECT_EQ(attrs(2, 3, 8), (std::vector<int>{normal, found, found, normal, other, other}));
+        EXPECT_EQ(attrs(3, 1, 2), (std::vector<int>{normal, normal}));
+        EXPECT_EQ(attrs(4, 1, 3), (std::vector<int>{other, other, normal}));
+        handleViewKey(b, 0xFF50); // Down: the rows move, the marks stay
+        EXPECT_EQ(attrs(3, 1, 2), (std::vector<int>{other, other}));
+        handleViewKey(b, 0xFF48);
+        handleViewKey(b, 'a'); // the repeat: the next match is found
+        expectMark(b, 0, 6, 2);
+        EXPECT_EQ(attrs(2, 4, 8), (std::vector<int>{other, other, normal, found, found}));
+        search(b, 's', "no");
+        EXPECT_EQ(attrs(4, 1, 2), (std::vector<int>{normal, normal}));
+        EXPECT_EQ(cellAttr(1, 3), found);
+        clearFound(b);
+        EXPECT_EQ(attrs(2, 4, 5), (std::vector<int>{normal, normal}));
+    }
+}
+
+// An expression anchored at the line start marks no later text of a line;
+// an empty match marks nothing and ends nothing.
+TEST_F(Search, OtherMatchesOfAnchoredAndEmptyExpressions) {
+    settings.regexpSearch = 1;
+    FileBuffer& b = load("#x #y\n#z\n");
+    search(b, 's', "^#");
+    EXPECT_EQ(cellAttr(1, 2), 0x70);
+    EXPECT_EQ(cellAttr(4, 2), 0x07);
+    EXPECT_EQ(cellAttr(1, 3), 0x60);
+    search(b, 's', "z*");
+    EXPECT_EQ(cellAttr(2, 3), 0x60);
+    EXPECT_EQ(cellAttr(1, 3), 0x07);
+}
+
+// In hexadecimal view the other matches mark their bytes too, also a match
+// that a row boundary splits; on a line of a megabyte only the part a row
+// can show is looked at, and the rows are drawn.
+TEST_F(Search, OtherMatchesInTheHexViewAndOnVeryLongLines) {
+    FileBuffer& b = load("needle.........needle\nneedle\n");
+    handleViewKey(b, 'H');
+    search(b, 'f', "needle");
+    EXPECT_EQ(cellAttr(12, 2), 0x70); // offset 0: the found one
+    // Offset 15 ("n" of the second) is the last byte of row 0, the rest on row 1.
+    int last = 12 + 3 * 15 + 15 / 4;
+    EXPECT_EQ(cellAttr(last, 2), 0x60);
+    EXPECT_EQ(cellAttr(65 + 15, 2), 0x60);
+    EXPECT_EQ(cellAttr(12, 3), 0x60);
+    EXPECT_EQ(cellAttr(12 + 3 * 5 + 5 / 4, 3), 0x07); // the line end after it
+    EXPECT_EQ(cellAttr(12 + 3 * 6 + 6 / 4, 3), 0x60); // the third one
+    handleViewKey(b, 'H');
+
+    std::string longLine;
+    for (int i = 0; i < 100000; i++)
+        longLine += "word needle ";
+    FileBuffer& l = load(longLine + "\n" + longLine + "\n");
+    search(l, 'f', "needle");
+    EXPECT_EQ(cellAttr(6, 2), 0x70);
+    EXPECT_EQ(cellAttr(18, 2), 0x60);
+    EXPECT_EQ(cellAttr(18, 3), 0x60);
+    EXPECT_EQ(cellAttr(17, 3), 0x07);
 }
 
 } // namespace
