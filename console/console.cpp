@@ -278,6 +278,13 @@ int conWaitKey(int timeoutMs) {
     return 0;
 }
 
+int conWaitKeyOrInput(int fd, int timeoutMs) {
+    if (con.backend == Backend::terminal)
+        return terminalWaitKeyOrInput(fd, timeoutMs);
+    // No terminal to wait on: only whether a key was pushed.
+    return conWaitKey(0);
+}
+
 int conReadKey() {
     int key = 0;
     if (con.backend == Backend::memory) {

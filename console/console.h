@@ -98,6 +98,10 @@ void conFlush();
 // the new size. Until then the cells keep the old size and are shown clipped
 // to the terminal.
 int conWaitKey(int timeoutMs);
+// conWaitKey that also ends when the file descriptor `fd` has input (or
+// its end) to read: 1 a key can be read, 2 fd is readable, 0 the time
+// passed. Keys come first when both are ready.
+int conWaitKeyOrInput(int fd, int timeoutMs);
 int conReadKey();
 void conPushKey(int key);
 // Memory backend: the screen changes to the given size, as a terminal resize

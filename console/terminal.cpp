@@ -606,6 +606,27 @@ bool terminalTakeSize(int& rows, int& cols) {
     return true;
 }
 
+int terminalWaitKeyOrInput(int fd, int timeoutMs) {
+    if (queuedKeys > 0 || moreBuffered || resizeNotice)
+        return 1;
+    struct pollfd p[3] = {};
+    p[0].fd = signalFd;
+    p[0].events = POLLIN;
+    p[1].fd = resizePipe[0];
+    p[1].events = POLLIN;
+    p[2].fd = fd;
+    p[2].events = POLLIN;
+    // A descriptor below 0 is not watched.
+    int n = poll(p, 3, timeoutMs < 0 ? -1 : timeoutMs);
+    if (resizeNotice || (n > 0 && (p[1].revents & POLLIN)))
+        return 1;
+    if (n <= 0)
+        return 0;
+    if (p[0].fd >= 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        return 1;
+    return p[2].revents ? 2 : 0;
+}
+
 int terminalReadKey() {
     if (!drv.open)
         return 0;

@@ -39,6 +39,8 @@ int terminalWaitKey(int timeoutMs);
 // resize (or several that came together), when the size was signalled or
 // found changed since the last call; the next flush then draws every cell.
 bool terminalTakeSize(int& rows, int& cols);
+// terminalWaitKey that also watches fd (conWaitKeyOrInput).
+int terminalWaitKeyOrInput(int fd, int timeoutMs);
 // The next key in the viewer's codes, waiting for one.
 int terminalReadKey();
 // Puts a key read back in front of the queue.

@@ -22,8 +22,8 @@ bool colouredAs(const PtyTerminal& term, int y, int from, int to, int fg, int bg
 
 TEST(AllMatches, ThreeMatchesOnAPageAreMarkedTheFoundOneInItsOwnColour) {
     ViewerCopy vis;
-    std::string file = vis.write("text.txt", "first error here\nfine\nerror, error again\n" +
-                                                 numberedLines(40));
+    std::string file =
+        vis.write("text.txt", "first error here\nfine\nerror, error again\n" + numberedLines(40));
     PtyTerminal term;
     startViewer(term, {vis.exe(), file});
     ASSERT_TRUE(term.waitForRow(2, "first error here")) << term.screenDump();
@@ -51,9 +51,8 @@ TEST(AllMatches, ThreeMatchesOnAPageAreMarkedTheFoundOneInItsOwnColour) {
     EXPECT_TRUE(term.waitFor([&] { return colouredAs(term, 3, 8, 12, 0, 6); }))
         << term.screenDump();
     term.sendKeys("c");
-    EXPECT_TRUE(term.waitFor([&] {
-        return colouredAs(term, 3, 1, 20, 7, 0);
-    })) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return colouredAs(term, 3, 1, 20, 7, 0); }))
+        << term.screenDump();
     term.sendKeys("q");
     ASSERT_TRUE(term.waitExit());
     EXPECT_EQ(term.exitStatus(), 0);

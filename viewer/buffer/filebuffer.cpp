@@ -176,7 +176,7 @@ void FileBuffer::load(BufferSink& sink, int width) {
         std::FILE* pipe = nullptr;
         if (!openFilter(sink, pipe))
             return;
-        ok = readPipe(sink, pipe, 1, readError);
+        ok = readFilter(sink, pipe, readError);
     } else if (readsStdin()) {
         // Standard input. (A named file marked piped whose filter has been
         // switched off is read from the file below, never from the terminal.)
@@ -383,26 +383,13 @@ CString FileBuffer::pipeName() const {
     return filtered() ? info->fullName : info->name;
 }
 
-int FileBuffer::readPipe(BufferSink& sink, std::FILE* source, int isFilter, int& readError) {
+int FileBuffer::readFilter(BufferSink& sink, std::FILE* source, int& readError) {
     size_t size = 0;
     bool full = false;
-    // Kept like the output of a failing filter on a read error: piped input
-    // cannot be read again (standard input is the terminal afterwards).
+    // Kept on a read error: the filter's output cannot be read again.
     BufferBytes data = readToEnd(source, size, readError, full);
-    bool badPipe = false;
-    if (isFilter) {
-        badPipe = sysClosePipe(source) != 0;
-        sink.filterEnded();
-    } else {
-        // Our own keys come from the terminal anyway; standard input is
-        // reopened on it so that programs we start find the terminal there.
-        if (!sysReopenStdinOnTerminal()) {
-            std::fputs("Vistrel/2: Could not reopen the console after reading from redirected "
-                       "stdin\n",
-                       stderr);
-            std::fputs("            Terminating...\n", stderr);
-        }
-    }
+    bool badPipe = sysClosePipe(source) != 0;
+    sink.filterEnded();
     if (!data) {
         reportSystemError(sink, pipeName(), ENOMEM);
         return 0;

@@ -115,8 +115,11 @@ public:
     int64_t foundLength = 0;  // bytes; -1 marks the whole line
 
     // Makes sure the contents and the line index are in memory: re-reads a
-    // file that changed on disk, reads it (or its filter's output, or
-    // standard input) when not loaded, then analyse(). A source that cannot
+    // file that changed on disk, reads it (or its filter's output) when not
+    // loaded, then analyse(). Standard input is taken the first time only:
+    // what it has ready is read and indexed at once, and while more may come
+    // (live()) the sink hears "Reading standard input..." and readMore()
+    // takes the rest. A source that cannot
     // be opened or read is reported to the sink ("name: system error text")
     // and leaves the buffer unloaded; piped input that fails part way (a
     // read error, a failing filter) keeps what came, since it cannot be read
@@ -164,6 +167,8 @@ public:
     // 1 while redirected standard input is still open: load() shows what it
     // had ready at once, and readMore() takes the rest as it arrives.
     int live() const { return liveInput >= 0; }
+    // The descriptor it is read from while live (to wait for it), else -1.
+    int liveDescriptor() const { return liveInput; }
     // Reads what standard input has ready now (about `budget` bytes at
     // most), never waiting for more, and indexes it: the line count grows,
     // the lines already indexed stay where they are. Main thread.
@@ -217,7 +222,7 @@ private:
     // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
     // read error keeps what came before it, and its number goes to
     // readError.
-    int readPipe(BufferSink& sink, std::FILE* source, int isFilter, int& readError);
+    int readFilter(BufferSink& sink, std::FILE* source, int& readError);
     // The name that errors of piped contents show.
     CString pipeName() const;
     int openFilter(BufferSink& sink, std::FILE*& pipe);

@@ -22,8 +22,8 @@ FileBuffer* followed = nullptr;
 
 // How much one helping reads before keys and the screen get their turn.
 constexpr int64_t helpingBytes = 4 << 20;
-// How long the wait for a key lasts before the sources are asked again.
-constexpr int idleWaitMs = 100;
+// How often a followed file is asked whether it grew, while no key comes.
+constexpr int filePollMs = 200;
 
 FileBuffer* onScreen() {
     if (!buffers || currentBuffer < 0 || currentBuffer >= buffers->count())
@@ -139,14 +139,20 @@ void startFollowing(FileBuffer& buffer) {
 int waitForKey() {
     bool busy = false;
     for (;;) {
-        if (!liveBuffer() && !following()) {
+        FileBuffer* input = liveBuffer();
+        if (!input && !following()) {
             followed = nullptr;
             return getKey();
         }
         lockScreen();
         conFlush();
         unlockScreen();
-        if (conWaitKey(busy ? 0 : idleWaitMs) || !conIsTerminal()) {
+        // Piped input wakes the wait itself; a file on disk is asked now
+        // and then.
+        int timeout = busy ? 0 : following() && !followed->live() ? filePollMs : -1;
+        int ready =
+            input ? conWaitKeyOrInput(input->liveDescriptor(), timeout) : conWaitKey(timeout);
+        if (ready == 1 || !conIsTerminal()) {
             int key = getKey();
             if (!following())
                 return key;
