@@ -491,6 +491,8 @@ FileBuffer::Growth FileBuffer::readMore(BufferSink& sink, int width, int64_t bud
     if (!ended)
         return grew ? Growth::grew : Growth::none;
     endLiveInput();
+    if (indexApproximate)
+        reindexWhole(sink, width);
     if (error)
         reportSystemError(sink, info->name, error);
     return Growth::ended;

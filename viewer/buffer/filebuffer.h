@@ -214,6 +214,8 @@ private:
     int liveInput = -1;            // standard input while it is still being read
     int64_t contentsCapacity = 0;  // bytes allocated for contents, NUL included
     int64_t lineCapacity = 0;      // records allocated for lines
+    int64_t fullyIndexedSize = 0;  // contentsSize at the last analyse()
+    bool indexApproximate = false; // lines appended since without their syntax states
     bool sizeUntrusted = false;    // the file said it was empty and had text (/proc)
     SysFileId fileId;              // which file was read under the name
     // The buffer of redirected standard input: the one without a file name.
@@ -233,6 +235,9 @@ private:
     // Indexes contentsSize - oldSize bytes just appended: from the start of
     // the last line, which they may continue (lineindex.cpp).
     void indexAppended(BufferSink& sink, int width, int64_t oldSize);
+    void indexAppendedBinary(BufferSink& sink);
+    // analyse() in the view's state of the line ends, its progress unheard.
+    void reindexWhole(BufferSink& sink, int width);
     bool appendRecord(const LineRecord& record);
     void endLiveInput();
     // Takes standard input for reading as it comes: 1, or 0 (nothing loaded).

@@ -432,6 +432,8 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     }
     lineCount = count;
     lineCapacity = count;
+    fullyIndexedSize = contentsSize;
+    indexApproximate = false;
     lines[0] = {contents.get(), nullptr, statePlain, 0};
     if ((syntax && !binary) || wordBreak)
         indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
@@ -476,20 +478,63 @@ bool FileBuffer::appendRecord(const LineRecord& record) {
     return true;
 }
 
+void FileBuffer::indexAppendedBinary(BufferSink& sink) {
+    unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
+    unsigned char* end = c + contentsSize;
+    // Lines of a binary buffer are what its line ends close; the bytes after
+    // the last one form no line yet. They start after the last record's end.
+    const LineRecord& last = lines[lineCount - 1];
+    unsigned char* p;
+    if (last.end) {
+        p = reinterpret_cast<unsigned char*>(last.end) + 1;
+        // A CR LF pair ends one line, also when its LF has only now come.
+        if (last.savedChar == CR && p < end && *p == LF)
+            p++;
+    } else {
+        p = reinterpret_cast<unsigned char*>(last.text) + std::strlen(last.text) + 1;
+    }
+    unsigned char* lineStart = p;
+    while ((p = findSpecial<false>(p, end)) < end) {
+        unsigned char b = *p;
+        LineRecord record{reinterpret_cast<char*>(lineStart), nullptr, statePlain, 0};
+        if (b) {
+            record.end = reinterpret_cast<char*>(p);
+            record.savedChar = static_cast<char>(b);
+            *p = lineEndsRestored ? b : 0;
+        }
+        p++;
+        if (b == CR && p < end && *p == LF)
+            p++;
+        if (!appendRecord(record)) {
+            reportSystemError(sink, info->name, ENOMEM);
+            return;
+        }
+        lineStart = p;
+    }
+}
+
 void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
     unsigned char* end = c + contentsSize;
-    // A NUL makes the buffer binary, which changes what every line is; the
-    // syntax analysis carries its state from the start. Both index anew.
     bool syntax = style && styleHooks.syntaxActive(style);
-    if (binary || syntax || lineCount == 0 || std::memchr(c + oldSize, 0, end - (c + oldSize))) {
-        ErrorsOnly quiet(sink);
-        bool restored = lineEndsRestored;
-        analyse(quiet, width);
-        if (restored)
-            restoreLineEnds();
+    // A NUL makes the buffer binary, which changes what every line is; the
+    // syntax analysis carries its state from the start of the contents.
+    // Both index anew, the analysis while the contents are small or have
+    // doubled since (so the work stays proportional to the input); between
+    // those the new lines are indexed as plain text, and their colours put
+    // right at the next whole index.
+    bool becameBinary = !binary && std::memchr(c + oldSize, 0, end - (c + oldSize));
+    bool wholeAnalysis =
+        syntax && (contentsSize <= (int64_t(8) << 20) || contentsSize >= 2 * fullyIndexedSize);
+    if (lineCount == 0 || becameBinary || wholeAnalysis || (binary && wordBreakOn())) {
+        reindexWhole(sink, width);
         return;
     }
+    if (binary) {
+        indexAppendedBinary(sink);
+        return;
+    }
+    indexApproximate = syntax;
     // The last line may go on in the new bytes (or its CR meet its LF):
     // it is indexed again from its start, with its line end as it was.
     const int64_t first = lineCount - 1;
@@ -535,4 +580,12 @@ void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
         for (int64_t i = first; i < lineCount; i++)
             if (lines[i].end)
                 *lines[i].end = lines[i].savedChar;
+}
+
+void FileBuffer::reindexWhole(BufferSink& sink, int width) {
+    ErrorsOnly quiet(sink);
+    bool restored = lineEndsRestored;
+    analyse(quiet, width);
+    if (restored)
+        restoreLineEnds();
 }

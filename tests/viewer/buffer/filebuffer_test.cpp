@@ -828,7 +828,8 @@ TEST_F(FileBufferTest, StandardInputIndexedAsItArrivesMatchesTheWholeInput) {
          "bold\nstill\x02 plain\n\x13under\nx\x13\n",
          0},
         {"word break", words + "\n" + words, 1},
-        {"nul", "text\nmore\0bin\nary", 0},
+        {"nul", std::string("text\nmore\0bin\nary", 17), 0},
+        {"binary cr lf", std::string("\0a\r\nb\rc\r\r\nd\0e", 15), 0},
         {"ends in line end", "one\ntwo\n", 0},
     };
     for (const Case& c : cases) {
