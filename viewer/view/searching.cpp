@@ -471,6 +471,11 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
     return -1;
 }
 
+namespace {
+// How far past the last column on screen a match may start to be looked for.
+constexpr int64_t otherMatchSlack = 256;
+} // namespace
+
 int otherMatchForegndColor = 0;
 int otherMatchBackgndColor = 6;
 
@@ -482,9 +487,13 @@ bool markOtherMatches(const FileBuffer& buffer, const char* text,
     std::memset(marked, 0, sizeof marked);
     // The part of the line a row can show, on its own: a long line costs
     // no more than this.
+    // Past the columns on screen only a match that starts there and reaches
+    // into them matters; bytes make one cell at most but for tabs.
     char part[otherMatchReach + 1];
+    const size_t reach = static_cast<size_t>(std::clamp<int64_t>(
+        int64_t(buffer.leftColumn) + screenInfo.cols + otherMatchSlack, 0, otherMatchReach));
     size_t n = 0;
-    while (n < otherMatchReach && text[n])
+    while (n < reach && text[n])
         n++;
     std::memcpy(part, text, n);
     part[n] = 0;
@@ -500,7 +509,7 @@ bool markOtherMatchesAt(const FileBuffer& buffer, int64_t from, int64_t to,
     std::memset(marked, 0, sizeof marked);
     // The bytes around the row, cut at the line ends as the search cuts
     // them; a match reaching further than this into the row is not shown.
-    constexpr int64_t around = (otherMatchReach - 16) / 2;
+    constexpr int64_t around = otherMatchSlack;
     const int64_t start = std::max<int64_t>(from - around, 0);
     const int64_t end = std::min<int64_t>(to + around, buffer.contentsSize);
     if (end <= start)

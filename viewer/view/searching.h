@@ -100,9 +100,10 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
 // text colours alike.
 extern int otherMatchForegndColor;
 extern int otherMatchBackgndColor;
-// How far into a line (or around a hexadecimal row) the other matches are
-// looked for: a row shows at most maxLineCells cells, so a line of a
-// megabyte costs no more than one of a few kilobytes.
+// The most of a line the other matches are looked for in: the bytes up to
+// the columns on screen and a little further, never more than this, so a
+// line of a megabyte costs no more than one of a few hundred bytes (around
+// a hexadecimal row likewise a few hundred bytes either side).
 inline constexpr int otherMatchReach = 4096;
 // When the last search marks the page of this buffer: sets marked[i] to 1
 // for every byte i (< otherMatchReach) of the line's text that lies in one
