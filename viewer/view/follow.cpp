@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "ui/messageline.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
@@ -154,7 +155,9 @@ int waitForKey() {
             input ? conWaitKeyOrInput(input->liveDescriptor(), timeout) : conWaitKey(timeout);
         if (ready == 1 || !conIsTerminal()) {
             int key = getKey();
-            if (!following())
+            // A new terminal size is no key: the page is drawn again and
+            // still followed.
+            if (!following() || key == keys::Resize)
                 return key;
             stopFollowing();
             if (key == 'T' || key == 't')
