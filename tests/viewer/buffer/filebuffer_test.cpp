@@ -829,7 +829,7 @@ TEST_F(FileBufferTest, StandardInputIndexedAsItArrivesMatchesTheWholeInput) {
          0},
         {"word break", words + "\n" + words, 1},
         {"nul", std::string("text\nmore\0bin\nary", 17), 0},
-        {"binary cr lf", std::string("\0a\r\nb\rc\r\r\nd\0e", 15), 0},
+        {"binary cr lf", std::string("\0a\r\nb\rc\r\r\nd\0e", 13), 0},
         {"ends in line end", "one\ntwo\n", 0},
     };
     for (const Case& c : cases) {
