@@ -186,8 +186,12 @@ TEST_F(Utf8EndToEnd, ColourSequencesOfRealProgramsShowAsCatShowsThem) {
         int count = 0;
         for (char c : lines)
             count += c == '\n';
+        // Every row: the last one may be blank, and the page still on its way.
         ASSERT_TRUE(viewer.waitFor([&] {
-            return viewer.rowTrimmed(count + 1) == shown.rowTrimmed(count);
+            for (int y = 1; y <= count; y++)
+                if (viewer.rowTrimmed(y + 1) != shown.rowTrimmed(y))
+                    return false;
+            return true;
         })) << viewer.screenDump();
         for (int y = 1; y <= count; y++) {
             SCOPED_TRACE(testing::Message() << "line " << y << ": " << shown.rowTrimmed(y));

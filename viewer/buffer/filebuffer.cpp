@@ -486,16 +486,20 @@ FileBuffer::Growth FileBuffer::readMore(BufferSink& sink, int width, int64_t bud
     bool grew = contentsSize > oldSize;
     if (grew) {
         setSize(contentsSize);
-        indexAppended(sink, width, oldSize);
+        if (!indexAppended(sink, width, oldSize)) {
+            error = ENOMEM;
+            ended = true;
+        }
     }
     if (!ended)
         return grew ? Growth::grew : Growth::none;
     endLiveInput();
     if (indexApproximate)
         reindexWhole(sink, width);
-    if (error)
-        reportSystemError(sink, info->name, error);
-    return Growth::ended;
+    if (!error)
+        return Growth::ended;
+    reportSystemError(sink, info->name, error);
+    return Growth::failed;
 }
 
 FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t budget) {
@@ -520,13 +524,13 @@ FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t
     int64_t want = std::min(size - contentsSize, budget);
     if (!reserveContents(want)) {
         reportSystemError(sink, name, ENOMEM);
-        return Growth::none;
+        return Growth::failed;
     }
     int error = 0;
     int64_t got = sysReadAt(f.get(), contentsSize, contents.get() + contentsSize, want, error);
     if (got < 0) {
         reportSystemError(sink, name, error);
-        return Growth::none;
+        return Growth::failed;
     }
     if (got == 0)
         return Growth::none;
@@ -535,7 +539,10 @@ FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t
     contents[contentsSize] = 0;
     if (contentsSize == size)
         acceptStatus(status);
-    indexAppended(sink, width, oldSize);
+    if (!indexAppended(sink, width, oldSize)) {
+        reportSystemError(sink, name, ENOMEM);
+        return Growth::failed;
+    }
     return Growth::grew;
 }
 

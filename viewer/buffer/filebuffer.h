@@ -159,8 +159,10 @@ public:
     enum class Growth {
         none,     // nothing new (yet)
         grew,     // bytes were appended and indexed
-        ended,    // standard input ended (its end, a read error or no memory
-                  // left, reported to the sink); what came may have grown too
+        ended,    // standard input ended; what came may have grown too
+        failed,   // a read error, or no memory left for the contents or their
+                  // index (reported to the sink): what came is kept, and
+                  // nothing more is read
         replaced, // the named file is shorter than what was read, or another
                   // file has its name now: it must be read again from its start
     };
@@ -233,9 +235,12 @@ private:
     // doubles, and the line records follow it when it moves.
     bool reserveContents(int64_t more);
     // Indexes contentsSize - oldSize bytes just appended: from the start of
-    // the last line, which they may continue (lineindex.cpp).
-    void indexAppended(BufferSink& sink, int width, int64_t oldSize);
-    void indexAppendedBinary(BufferSink& sink);
+    // the last line, which they may continue (lineindex.cpp). false when
+    // the index could not grow: the contents are cut back to what it holds.
+    bool indexAppended(BufferSink& sink, int width, int64_t oldSize);
+    bool indexAppendedBinary();
+    // Ends the contents at `at` (what could not be indexed goes).
+    void cutContents(unsigned char* at);
     // analyse() in the view's state of the line ends, its progress unheard.
     void reindexWhole(BufferSink& sink, int width);
     bool appendRecord(const LineRecord& record);

@@ -478,7 +478,7 @@ bool FileBuffer::appendRecord(const LineRecord& record) {
     return true;
 }
 
-void FileBuffer::indexAppendedBinary(BufferSink& sink) {
+bool FileBuffer::indexAppendedBinary() {
     unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
     unsigned char* end = c + contentsSize;
     // Lines of a binary buffer are what its line ends close; the bytes after
@@ -506,14 +506,15 @@ void FileBuffer::indexAppendedBinary(BufferSink& sink) {
         if (b == CR && p < end && *p == LF)
             p++;
         if (!appendRecord(record)) {
-            reportSystemError(sink, info->name, ENOMEM);
-            return;
+            cutContents(lineStart);
+            return false;
         }
         lineStart = p;
     }
+    return true;
 }
 
-void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
+bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
     unsigned char* end = c + contentsSize;
     bool syntax = style && styleHooks.syntaxActive(style);
@@ -527,14 +528,15 @@ void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     bool wholeAnalysis =
         syntax && (contentsSize <= (int64_t(8) << 20) || contentsSize >= 2 * fullyIndexedSize);
     if (lineCount == 0 || becameBinary || wholeAnalysis || (binary && wordBreakOn())) {
+        // An index that does not fit keeps what fits of the contents.
+        const int64_t before = contentsSize;
         reindexWhole(sink, width);
-        return;
+        return lines && contentsSize == before;
     }
-    if (binary) {
-        indexAppendedBinary(sink);
-        return;
-    }
+    if (binary)
+        return indexAppendedBinary();
     indexApproximate = syntax;
+    bool fits = true;
     // The last line may go on in the new bytes (or its CR meet its LF):
     // it is indexed again from its start, with its line end as it was.
     const int64_t first = lineCount - 1;
@@ -546,6 +548,7 @@ void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     int bold = last.state == stateBold || last.state == stateBoldUnderline;
     int underline = last.state == stateUnderline || last.state == stateBoldUnderline;
     const bool wordBreak = wordBreakOn();
+    const bool utf8 = charset == charsetUtf8;
     int64_t column = first == 0 ? 0 : 1;
     unsigned char* p = reinterpret_cast<unsigned char*>(last.text);
     while (p < end) {
@@ -557,8 +560,9 @@ void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
         unsigned char b = *p;
         if (isLayoutByte(b))
             (b == 2 ? bold : underline) ^= 1;
-        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width))) {
-            column += !isLayoutByte(b);
+        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width, utf8))) {
+            if (wordBreak)
+                column += columnsOf(p, utf8);
             p++;
             continue;
         }
@@ -571,8 +575,9 @@ void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
         column = 1;
         if (p < end &&
             !appendRecord({reinterpret_cast<char*>(p), nullptr, layoutState(bold, underline), 0})) {
-            // The lines indexed so far stay; the rest shows as one line.
-            reportSystemError(sink, info->piped ? info->name : info->fullName, ENOMEM);
+            // The lines indexed so far stay; the bytes after them go.
+            fits = false;
+            cutContents(p);
             break;
         }
     }
@@ -580,6 +585,13 @@ void FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
         for (int64_t i = first; i < lineCount; i++)
             if (lines[i].end)
                 *lines[i].end = lines[i].savedChar;
+    return fits;
+}
+
+void FileBuffer::cutContents(unsigned char* at) {
+    contentsSize = at - reinterpret_cast<unsigned char*>(contents.get());
+    contents[contentsSize] = 0;
+    setSize(contentsSize);
 }
 
 void FileBuffer::reindexWhole(BufferSink& sink, int width) {

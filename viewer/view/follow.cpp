@@ -87,10 +87,12 @@ bool readSources() {
     if (FileBuffer* input = liveBuffer()) {
         int64_t lines = input->lineCount, rows = input->hexRowCount();
         FileBuffer::Growth g = input->readMore(viewerSink(), screenInfo.cols, helpingBytes);
-        if (g == FileBuffer::Growth::ended && followed == input)
+        bool over = g == FileBuffer::Growth::ended || g == FileBuffer::Growth::failed;
+        if (over && followed == input)
             followed = nullptr; // nothing more can come
         if (g != FileBuffer::Growth::none && input == screen)
             showGrowth(*input, lines, rows);
+        // (A failure has said so itself.)
         if (g == FileBuffer::Growth::ended)
             showMessage("Standard input ended");
         came = g == FileBuffer::Growth::grew;
@@ -114,6 +116,9 @@ bool readSources() {
         } else if (g == FileBuffer::Growth::grew) {
             showGrowth(buffer, lines, rows);
             came = true;
+        } else if (g == FileBuffer::Growth::failed) {
+            showGrowth(buffer, lines, rows);
+            followed = nullptr; // what it said stays on the message line
         }
     }
     return came;
