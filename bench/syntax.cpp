@@ -14,7 +14,7 @@
 #include "ui/video.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/style.h"
-#include "viewer/style/styleconnect.h"
+#include "viewer/style/styleparser.h"
 #include "viewer/view/showbuffer.h"
 
 #include <chrono>
@@ -56,12 +56,11 @@ int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : VIS_SOURCE_DIR "/data/vis.set";
     const long long megabytes = argc > 2 ? std::atoll(argv[2]) : 100;
     CString error;
-    if (!loadStyles(path, StyleDefaults(), error) || styles.empty()) {
+    if (!loadStyles(path, error) || styles.empty()) {
         std::fprintf(stderr, "%s: cannot read styles from %s\n%s", argv[0], path,
                      static_cast<const char*>(error));
         return 1;
     }
-    connectStyleHooks();
     conOpenMemory(25, 80);
     screenInfo.rows = 25;
     screenInfo.cols = 80;
@@ -133,8 +132,8 @@ int main(int argc, char** argv) {
             words += "=> word" + std::to_string(i) + "\n";
         words += "}\n";
         start = std::chrono::steady_clock::now();
-        const int ok = parseStyles(words.data(), static_cast<long long>(words.size()), "words.set",
-                                   StyleDefaults(), error);
+        const int ok =
+            parseStyles(words.data(), static_cast<long long>(words.size()), "words.set", error);
         const double read = seconds(start);
         std::printf("  style file             %d reserved words read in %.3f s%s\n", count, read,
                     ok ? "" : " (error)");

@@ -88,14 +88,14 @@ void indexPass(int64_t megabytes) {
     FileBuffer* u = open(utf8, charsetUtf8);
     double mb = static_cast<double>(megabytes);
     for (int wordBreak = 0; wordBreak < 2; wordBreak++) {
-        globalWordBreak = wordBreak;
+        settings.view.wordBreak = wordBreak;
         double ta = bestAnalyse(*a), tu = bestAnalyse(*u);
         std::printf("index pass%s, %lld MB\n", wordBreak ? " with word break" : "",
                     static_cast<long long>(megabytes));
         std::printf("  ASCII   %7.3f s  %7.0f MB/s\n", ta, mb / ta);
         std::printf("  UTF-8   %7.3f s  %7.0f MB/s  (%.2fx ASCII)\n", tu, mb / tu, tu / ta);
     }
-    globalWordBreak = 0;
+    settings.view.wordBreak = 0;
     delete a;
     delete u;
     std::filesystem::remove(ascii);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     screenInfo.rows = 25;
     screenInfo.cols = 80;
     createScreenLock();
-    settings.textWithLayout = 1;
+    settings.view.textWithLayout = 1;
     pageDraws(25, 80);
     pageDraws(60, 200);
     indexPass(argc > 1 ? std::atoll(argv[1]) : 1024);

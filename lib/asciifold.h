@@ -1,5 +1,7 @@
-// Case folding of the text search helpers: a..z become A..Z, every other byte
-// stays as it is. Never the locale's. Internal to the library.
+// The library's one ASCII case fold: a..z become A..Z, every other byte
+// (128 and above included) stays as it is. Never the locale's. The text
+// search helpers, upperCase and the option parser fold with it, and so do
+// the programs that use the library (header only: nothing is exported).
 #pragma once
 
 inline unsigned char foldAscii(unsigned char c) {

@@ -1,5 +1,7 @@
 #include "cstring.h"
 
+#include "asciifold.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -171,23 +173,24 @@ CString copyOf(const CString& s) {
 
 namespace {
 
-CString folded(const CString& s, char from, char to) {
+unsigned char lower(unsigned char c) {
+    return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<unsigned char>(c + 32) : c;
+}
+
+template <typename Fold> CString folded(const CString& s, Fold fold) {
     CString result(s);
-    for (int i = 1; i <= result.length(); ++i) {
-        char c = result[i];
-        if (c >= from && c <= to)
-            result[i] = static_cast<char>(c - from + (from == 'a' ? 'A' : 'a'));
-    }
+    for (int i = 1; i <= result.length(); ++i)
+        result[i] = static_cast<char>(fold(static_cast<unsigned char>(result[i])));
     return result;
 }
 
 } // namespace
 
 CString upperCase(const CString& s) {
-    return folded(s, 'a', 'z');
+    return folded(s, foldAscii);
 }
 CString lowerCase(const CString& s) {
-    return folded(s, 'A', 'Z');
+    return folded(s, lower);
 }
 
 CString leftTrim(const CString& s) {

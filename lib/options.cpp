@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "asciifold.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,7 @@ const char* switchCharacters() {
 }
 
 char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
 }
 
 bool isPrefixOf(const std::string& word, const char* name) {

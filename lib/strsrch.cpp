@@ -58,31 +58,52 @@ void SearchExpression::prepare(const char* text) {
 
 namespace {
 
+// How far past a failed comparison the pattern moves on: to the next place
+// where another of its bytes equal to the last one lies under the text's
+// byte, or by its whole length. (A step of 1 would look at the same byte
+// again and again where the last byte is common, as a vowel is.)
+long shiftAfterLast(const unsigned char* pat, long len) {
+    for (long i = len - 2; i >= 0; --i)
+        if (pat[i] == pat[len - 1])
+            return len - 1 - i;
+    return len;
+}
+
 // The Horspool scan over n bytes of text for a pattern of len >= 2 bytes
-// (already folded when fold folds). A template, so that each form keeps its
-// inner loop free of calls and of a test of the case mode.
-template <typename Fold>
+// (already folded when fold folds). step(byte, folded byte) is how far the
+// pattern moves on when the text's byte under its last one is not the last
+// one. A template, so that each form keeps its inner loop free
+// of calls and of a test of the case mode.
+template <typename Fold, typename Step>
 const unsigned char* scan(const unsigned char* t, unsigned long n, const unsigned char* pat,
-                          long len, const int* skip, unsigned last, Fold fold) {
+                          long len, Fold fold, Step step) {
+    const unsigned last = pat[len - 1];
+    long lastShift = 0; // found at the first failed comparison: most texts have none
     // p indexes the text character under the pattern's last character.
     unsigned long p = len - 1;
     while (p < n) {
-        unsigned c = fold(t[p]);
-        if (c == last) {
+        const unsigned char c = t[p];
+        const unsigned folded = fold(c);
+        if (folded == last) {
             const unsigned char* s = t + (p - (len - 1));
             long k = len - 2;
             while (k >= 0 && fold(s[k]) == pat[k])
                 --k;
             if (k < 0)
                 return s;
-            p += 1;
+            if (lastShift == 0)
+                lastShift = shiftAfterLast(pat, len);
+            p += lastShift;
         } else {
-            int step = skip[c];
-            p += step < 0 ? len : step;
+            p += step(c, folded);
         }
     }
     return nullptr;
 }
+
+// The folds as types of their own, so that each scan inlines its fold.
+const auto same = [](unsigned char c) -> unsigned { return c; };
+const auto folding = [](unsigned char c) -> unsigned { return foldAscii(c); };
 
 } // namespace
 
@@ -96,13 +117,42 @@ char* strsrch(const char* text, const SearchExpression& expression) {
 
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* pat = reinterpret_cast<const unsigned char*>(expression.pattern);
-    const unsigned last = static_cast<unsigned>(expression.last);
     const unsigned long n = std::strlen(text);
     if (n < static_cast<unsigned long>(len))
         return nullptr;
+    const int* skip = expression.skip;
+    auto step = [skip, len](unsigned char, unsigned folded) -> long {
+        return skip[folded] < 0 ? len : skip[folded];
+    };
     const unsigned char* found =
-        expression.exact
-            ? scan(t, n, pat, len, expression.skip, last, [](unsigned char c) { return c; })
-            : scan(t, n, pat, len, expression.skip, last, foldAscii);
+        expression.exact ? scan(t, n, pat, len, same, step) : scan(t, n, pat, len, folding, step);
     return const_cast<char*>(reinterpret_cast<const char*>(found));
+}
+
+const char* memsrch(const char* text, unsigned long length, const SearchExpression& expression) {
+    const long len = expression.length;
+    if (len == 0 || length < static_cast<unsigned long>(len))
+        return nullptr;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* pat = reinterpret_cast<const unsigned char*>(expression.pattern);
+    if (expression.exact)
+        // The C library's own search of a block, which compares many bytes
+        // at a time.
+        return static_cast<const char*>(memmem(t, length, pat, static_cast<size_t>(len)));
+    if (len == 1) {
+        for (unsigned long i = 0; i < length; ++i)
+            if (foldAscii(t[i]) == pat[0])
+                return text + i;
+        return nullptr;
+    }
+    // A step for every byte as it stands, both cases of a letter alike, so
+    // that the scan's step needs no fold; made once a call, for a whole block.
+    long steps[256];
+    for (int c = 0; c < 256; ++c) {
+        const int s = expression.skip[foldAscii(static_cast<unsigned char>(c))];
+        steps[c] = s < 0 ? len : s;
+    }
+    const unsigned char* found = scan(t, length, pat, len, folding,
+                                      [&steps](unsigned char c, unsigned) { return steps[c]; });
+    return reinterpret_cast<const char*>(found);
 }

@@ -1,6 +1,7 @@
 // SearchExpression and strsrch: plain-text search for one pattern in many
 // NUL-terminated texts (a Boyer-Moore-Horspool scan over a skip table made
-// once per pattern).
+// once per pattern), and memsrch, the same scan over a block of bytes that
+// may hold NULs.
 //
 // Case folding, when asked for, is ASCII only: a..z match A..Z; every other
 // byte, 128 and above included, matches only itself. Bytes compare as
@@ -23,6 +24,8 @@ public:
 
 private:
     friend BRE_API char* strsrch(const char* text, const SearchExpression& expression);
+    friend BRE_API const char* memsrch(const char* text, unsigned long length,
+                                       const SearchExpression& expression);
     // Not part of the interface: kept out of the shared library's exports.
     __attribute__((visibility("hidden"))) void prepare(const char* text);
 
@@ -38,3 +41,10 @@ private:
 // The first occurrence of the expression's pattern in text, or null. An empty
 // pattern is never found.
 BRE_API char* strsrch(const char* text, const SearchExpression& expression);
+
+// The first occurrence of the expression's pattern in the `length` bytes at
+// text, or null. The bytes may hold NULs (which the pattern, a C string,
+// never does), so a block of many NUL-terminated lines is searched in one
+// call and a match never spans a NUL. An empty pattern is never found.
+BRE_API const char* memsrch(const char* text, unsigned long length,
+                            const SearchExpression& expression);

@@ -28,7 +28,7 @@ void changeAndSave(const ViewerCopy& vis, const std::string& reply, const PtyOpt
     argv.push_back(vis.exe());
     argv.push_back(file);
     startViewer(term, argv, options);
-    term.sendKeys("Tab Tab");
+    term.sendKeys("Shift-Tab Shift-Tab Shift-Tab"); // from 8
     ASSERT_TRUE(term.waitForText("Tab width set to 5")) << term.screenDump();
     term.sendKeys("Ctrl-S");
     ASSERT_TRUE(term.waitForText(reply)) << term.screenDump();

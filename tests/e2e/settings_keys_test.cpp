@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         file = vis.write("sample.txt", sampleText);
         startViewer(term, {vis.exe(), file});
-        ASSERT_TRUE(term.waitFor([&] { return term.charAt(4, 2) == U'X'; })) << term.screenDump();
+        // Tabs 8 columns apart.
+        ASSERT_TRUE(term.waitFor([&] { return term.charAt(9, 2) == U'X'; })) << term.screenDump();
         ASSERT_TRUE(term.waitForRow(7, "plain")) << term.screenDump();
     }
     void press(const std::string& keys, const std::string& message) {
@@ -47,8 +48,8 @@ TEST_F(SettingsKeys, EverySwitchKeyShowsItsMessage) {
         const char* message;
     };
     const Step steps[] = {
-        {"Tab", "Tab width set to 4"},
-        {"Shift-Tab", "Tab width set to 3"},
+        {"Tab", "Tab width set to 9"},
+        {"Shift-Tab", "Tab width set to 8"},
         {"Ctrl-T", "Tab expansion off"},
         {"Ctrl-T", "Tab expansion on"},
         {"L", "Text with layout off"},
@@ -81,9 +82,12 @@ TEST_F(SettingsKeys, CRemovesTheSearchMark) {
 }
 
 TEST_F(SettingsKeys, TabWidthRedrawsAndStopsAt1And20) {
-    press("Tab", "Tab width set to 4");
-    EXPECT_TRUE(term.waitFor([&] { return term.charAt(5, 2) == U'X'; })) << term.screenDump();
-    press("Shift-Tab Shift-Tab Shift-Tab", "Tab width set to 1");
+    press("Tab", "Tab width set to 9");
+    EXPECT_TRUE(term.waitFor([&] { return term.charAt(10, 2) == U'X'; })) << term.screenDump();
+    std::string eightBack;
+    for (int i = 0; i < 8; ++i)
+        eightBack += "Shift-Tab ";
+    press(eightBack, "Tab width set to 1");
     EXPECT_TRUE(term.waitFor([&] { return term.charAt(2, 2) == U'X'; })) << term.screenDump();
     // At 1 Shift-Tab changes nothing, so the next Tab gives 2.
     term.sendKeys("Shift-Tab");
@@ -147,7 +151,7 @@ TEST_F(SettingsKeys, ColourKeysCycleThroughTheSixteenColours) {
 }
 
 TEST_F(SettingsKeys, CtrlSWritesTheWholeRecordWhichTheNextStartReads) {
-    press("Tab Tab", "Tab width set to 5");
+    press("Tab Tab", "Tab width set to 10");
     press("O", "Sound is on");
     press("K", "Keep files loaded is on");
     term.sendKeys("F3 Shift-F3 F5");
@@ -158,7 +162,7 @@ TEST_F(SettingsKeys, CtrlSWritesTheWholeRecordWhichTheNextStartReads) {
     EXPECT_EQ(settingAt(record, 8), 7);   // text foreground unchanged
     EXPECT_EQ(settingAt(record, 16), 1);  // search mark foreground 0 + 1
     EXPECT_EQ(settingAt(record, 20), 8);  // search mark background 7 + 1
-    EXPECT_EQ(settingAt(record, 32), 5);  // tab width
+    EXPECT_EQ(settingAt(record, 32), 10); // tab width
     EXPECT_EQ(settingAt(record, 44), 1);  // keep files loaded
     EXPECT_EQ(settingAt(record, 52), 1);  // text with layout, default
     EXPECT_EQ(settingAt(record, 56), 0);  // bold colour 15 + 1 wraps
@@ -169,7 +173,7 @@ TEST_F(SettingsKeys, CtrlSWritesTheWholeRecordWhichTheNextStartReads) {
     PtyTerminal again;
     startViewer(again, {vis.exe(), file});
     again.sendKeys("Tab");
-    EXPECT_TRUE(again.waitForText("Tab width set to 6")) << again.screenDump();
+    EXPECT_TRUE(again.waitForText("Tab width set to 11")) << again.screenDump();
     again.sendKeys("O");
     EXPECT_TRUE(again.waitForText("Sound is off")) << again.screenDump();
 }
@@ -206,9 +210,11 @@ TEST(SettingsFile, OptionOverridesTheStoredValueForTheRunAndCtrlSStoresIt) {
 
 namespace {
 
-TEST(StyleSettings, KeysChangeTheStyleOfTheFileNotTheGlobalSetting) {
+TEST(StyleSettings, KeysChangeWhatTheStyleSetsInTheStyle) {
     ViewerCopy vis;
-    vis.write("vis.set", "Style Notes (.notes)\n{\n  TABWIDTH => 3\n}\n");
+    vis.write("vis.set", "Style Notes (.notes)\n{\n  TABWIDTH => 3\n  EXPANDTABS => ON\n"
+                         "  TEXTWITHLAYOUT => ON\n  HIGHBITFILTER => OFF\n"
+                         "  FOREGNDCOLOR => LIGHTGRAY\n}\n");
     std::string styled = vis.write("a.notes", "styled text\n");
     std::string plain = vis.write("b.txt", "plain text\n");
     PtyTerminal term;
@@ -236,7 +242,7 @@ TEST(StyleSettings, KeysChangeTheStyleOfTheFileNotTheGlobalSetting) {
     ASSERT_TRUE(term.waitForRow(2, "plain text")) << term.screenDump();
     EXPECT_TRUE(term.waitFor([&] { return term.fg(1, 2) == 7; })) << term.screenDump();
     const Step plainSteps[] = {
-        {"Tab", "Tab width set to 4"},
+        {"Tab", "Tab width set to 9"},
         {"Ctrl-T", "Tab expansion off"},
         {"L", "Text with layout off"},
         {".", "Highbit filter on"},

@@ -2,6 +2,7 @@
 // (the parser reports errors, it never ends the program); the styles that
 // come out then colour the same bytes, as the viewer would colour a file.
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 #include "viewer/style/syntax.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clearStyles();
     CString error;
     const char* text = reinterpret_cast<const char*>(data);
-    parseStyles(text, static_cast<long long>(size), "fuzz.set", StyleDefaults(), error);
+    parseStyles(text, static_cast<long long>(size), "fuzz.set", error);
 
     // The scanner works on NUL-terminated lines, as the line index leaves them;
     // the contents end in a NUL, in an allocation of their own, so that a

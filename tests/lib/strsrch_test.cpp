@@ -88,6 +88,32 @@ TEST(SearchExpression, FindsPatternEndingInHighByte) {
     }
 }
 
+TEST(MemSearch, FindsTheCasesOfStrsrchWithinItsLength) {
+    for (const SearchCase& c : searchCases) {
+        SCOPED_TRACE(testing::Message() << "pattern '" << c.pattern << "' ignoreCase "
+                                        << c.ignoreCase << " text '" << c.text << "'");
+        SearchExpression e(c.pattern.c_str(), c.ignoreCase);
+        EXPECT_EQ(offsetOf(memsrch(c.text.data(), c.text.size(), e), c.text), c.offset);
+        // A match that would end one byte past the block is not looked at.
+        if (c.offset != none) {
+            EXPECT_EQ(memsrch(c.text.data(), c.offset + c.pattern.size() - 1, e), nullptr);
+        }
+    }
+}
+
+TEST(MemSearch, SearchesLinesEndedByNulsInOneCall) {
+    const std::string block("first\0second line\0the NEEDLE\0needle", 35);
+    for (unsigned long ignoreCase : {0ul, 1ul}) {
+        SearchExpression e("needle", ignoreCase);
+        EXPECT_EQ(offsetOf(memsrch(block.data(), block.size(), e), block), ignoreCase ? 22 : 29);
+    }
+    // Never across a NUL: "line the" is not in the block.
+    SearchExpression across("line the", 0);
+    EXPECT_EQ(memsrch(block.data(), block.size(), across), nullptr);
+    SearchExpression one("E", 1);
+    EXPECT_EQ(offsetOf(memsrch(block.data(), block.size(), one), block), 7);
+}
+
 // Reference: the leftmost position where every byte agrees (after folding
 // a..z when asked).
 long naiveSearch(const std::string& text, const std::string& pattern, bool ignoreCase) {
@@ -126,6 +152,15 @@ TEST(SearchExpression, AgreesWithByteByByteSearch) {
             long got = offsetOf(strsrch(text.c_str(), e), text);
             ASSERT_EQ(got, naiveSearch(text, pattern, ignoreCase))
                 << "pattern '" << pattern << "' text '" << text << "' ignoreCase " << ignoreCase;
+            // The same text with NULs between its lines, searched whole.
+            std::string block = text;
+            for (char& c : block)
+                if (random() % 8 == 0)
+                    c = 0;
+            got = offsetOf(memsrch(block.data(), block.size(), e), block);
+            ASSERT_EQ(got, naiveSearch(block, pattern, ignoreCase))
+                << "pattern '" << pattern << "' block of " << block.size() << " ignoreCase "
+                << ignoreCase;
         }
     }
 }

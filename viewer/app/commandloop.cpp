@@ -20,7 +20,7 @@
 #include "viewer/app/startup.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
-#include "viewer/style/stylehooks.h"
+#include "viewer/style/style.h"
 #include "viewer/view/follow.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
@@ -39,28 +39,17 @@ FileBuffer& current() {
     return *buffers->at(currentBuffer);
 }
 
-Style* currentStyleOf() {
-    return current().style;
+// The setting that a key changes: the current buffer's style's when the
+// style sets it, else the global one (which Ctrl-S saves).
+int32_t& settingToChange(int32_t ViewSettings::*field) {
+    return settingToChange(current().style, field);
 }
 
-// A setting that a style may hold: the style's field when the current
-// buffer has a style, else the global setting.
-struct StyleOrGlobal {
-    StyleField field;
-    int32_t& global;
-
-    int get() const {
-        Style* style = currentStyleOf();
-        return style ? styleHooks.field(*style, field) : global;
-    }
-    void set(int value) const {
-        Style* style = currentStyleOf();
-        if (style)
-            styleHooks.setField(*style, field, value);
-        else
-            global = value;
-    }
-};
+// The style whose setting a key changed, or null when it was the global one.
+const Style* changedStyle(int32_t ViewSettings::*field) {
+    const Style* style = current().style;
+    return style && style->view.*field != notSet ? style : nullptr;
+}
 
 // The next of the 16 text colours, 15 wrapping to 0.
 int nextColour(int colour) {
@@ -70,8 +59,8 @@ int nextColour(int colour) {
 void cycleColour(int32_t& colour) {
     colour = nextColour(colour);
 }
-void cycleColour(const StyleOrGlobal& setting) {
-    setting.set(nextColour(setting.get()));
+void cycleColour(int32_t ViewSettings::*field) {
+    cycleColour(settingToChange(field));
 }
 
 void toggle(int32_t& value) {
@@ -125,28 +114,30 @@ void dropFile() {
 
 // Tab width one up (step +1) or down (-1); at the limit nothing else happens.
 void changeTabWidth(int step) {
-    StyleOrGlobal tabWidth{styleTabWidth, settings.tabWidth};
-    int width = tabWidth.get() + step;
+    int32_t& tabWidth = settingToChange(&ViewSettings::tabWidth);
+    int width = tabWidth + step;
     if (width > 20 || width < 1) {
-        tabWidth.set(width > 20 ? 20 : 1);
+        tabWidth = width > 20 ? 20 : 1;
         return;
     }
-    tabWidth.set(width);
+    tabWidth = width;
     redraw(current());
-    if (Style* style = currentStyleOf())
-        showMessage(sformat("%s tab width set to %i", styleHooks.name(*style), width));
+    if (const Style* style = changedStyle(&ViewSettings::tabWidth))
+        showMessage(
+            sformat("%s tab width set to %i", static_cast<const char*>(style->name), width));
     else
         showMessage(sformat("Tab width set to %i", width));
 }
 
 // Toggles a switch of the style or of the settings, redraws and shows
 // "<style> <what> on|off" or "<What> on|off".
-void toggleSetting(const StyleOrGlobal& setting, const char* styled, const char* plain) {
-    int value = setting.get() ? 0 : 1;
-    setting.set(value);
+void toggleSetting(int32_t ViewSettings::*field, const char* styled, const char* plain) {
+    int32_t& setting = settingToChange(field);
+    int value = setting ? 0 : 1;
+    setting = value;
     redraw(current());
-    if (Style* style = currentStyleOf())
-        showMessage(sformat(styled, styleHooks.name(*style), onOff(value)));
+    if (const Style* style = changedStyle(field))
+        showMessage(sformat(styled, static_cast<const char*>(style->name), onOff(value)));
     else
         showMessage(sformat(plain, onOff(value)));
 }
@@ -162,7 +153,7 @@ void redrawAll() {
 void switchCharset() {
     FileBuffer& buffer = current();
     buffer.charset = buffer.charset == charsetUtf8 ? charsetCp437 : charsetUtf8;
-    if (buffer.contents && buffer.wordBreakOn()) {
+    if (buffer.contents && buffer.inForce().wordBreak) {
         int64_t before = buffer.lineCount;
         analyseBuffer(buffer);
         if (buffer.lineCount != before) {
@@ -232,7 +223,7 @@ void followScreenWidth(FileBuffer& buffer) {
     if (laidOutWidth == width)
         return;
     laidOutWidth = width;
-    if (!buffer.wordBreakOn() || !buffer.contents || !buffer.lines || buffer.lineCount < 1)
+    if (!buffer.inForce().wordBreak || !buffer.contents || !buffer.lines || buffer.lineCount < 1)
         return;
     auto textOf = [&](int64_t line) {
         return line >= 0 && line < buffer.lineCount ? buffer.lines[line].text : nullptr;
@@ -261,7 +252,7 @@ void followScreenWidth(FileBuffer& buffer) {
 void repaintViewer() {
     if (!buffers || currentBuffer < 0 || currentBuffer >= buffers->count()) {
         lockScreen();
-        videoSetColor(settings.foregndColor, settings.backgndColor);
+        videoSetColor(settings.view.foregndColor, settings.view.backgndColor);
         conClearScreen();
         unlockScreen();
         redrawMessageLine();
@@ -285,17 +276,15 @@ void handleCommandKey(int key) {
         changeTabWidth(-1);
         break;
     case keys::ctrl('T'):
-        toggleSetting({styleExpandTabs, settings.expandTabs}, "%s tab expansion %s",
-                      "Tab expansion %s");
+        toggleSetting(&ViewSettings::expandTabs, "%s tab expansion %s", "Tab expansion %s");
         break;
     case 'L':
     case 'l':
-        toggleSetting({styleTextWithLayout, settings.textWithLayout}, "%s text with layout %s",
+        toggleSetting(&ViewSettings::textWithLayout, "%s text with layout %s",
                       "Text with layout %s");
         break;
     case '.':
-        toggleSetting({styleHighBitFilter, settings.highBitFilter}, "%s highbit filter %s",
-                      "Highbit filter %s");
+        toggleSetting(&ViewSettings::highBitFilter, "%s highbit filter %s", "Highbit filter %s");
         break;
     case 'U':
     case 'u':
@@ -351,19 +340,19 @@ void handleCommandKey(int key) {
         showHelp(helpFileName);
         break;
     case keys::F2:
-        cycleColour({styleForegndColor, settings.foregndColor});
+        cycleColour(&ViewSettings::foregndColor);
         redraw(current());
         break;
     case keys::ext(0x55): // Shift-F2
-        cycleColour({styleBackgndColor, settings.backgndColor});
+        cycleColour(&ViewSettings::backgndColor);
         redraw(current());
         break;
     case keys::F3:
-        cycleColour({styleSelectedForegndColor, settings.selectedForegndColor});
+        cycleColour(&ViewSettings::selectedForegndColor);
         redraw(current());
         break;
     case keys::ext(0x56): // Shift-F3
-        cycleColour({styleSelectedBackgndColor, settings.selectedBackgndColor});
+        cycleColour(&ViewSettings::selectedBackgndColor);
         redraw(current());
         break;
     case keys::F4:
@@ -377,17 +366,17 @@ void handleCommandKey(int key) {
         showTopLine(current(), 0);
         break;
     case keys::F5:
-        cycleColour({styleBoldColor, settings.boldColor});
+        cycleColour(&ViewSettings::boldColor);
         redrawIdleLine();
         redraw(current());
         break;
     case keys::F6:
-        cycleColour({styleUnderlineColor, settings.underlineColor});
+        cycleColour(&ViewSettings::underlineColor);
         redrawIdleLine();
         redraw(current());
         break;
     case keys::F7:
-        cycleColour({styleBoldUnderlineColor, settings.boldUnderlineColor});
+        cycleColour(&ViewSettings::boldUnderlineColor);
         redrawIdleLine();
         redraw(current());
         break;

@@ -50,12 +50,13 @@ int showHelpFile(const CString& path) {
     help.info->piped = 0;
     help.style = nullptr;
 
-    int savedLayout = settings.textWithLayout;
-    int savedExpandTabs = settings.expandTabs;
-    int savedDisplayMode = globalDisplayMode;
-    settings.textWithLayout = 1;
-    settings.expandTabs = 0;
-    globalDisplayMode = 0;
+    ViewSettings& view = settings.view;
+    int savedLayout = view.textWithLayout;
+    int savedExpandTabs = view.expandTabs;
+    int savedDisplayMode = view.displayMode;
+    view.textWithLayout = 1;
+    view.expandTabs = 0;
+    view.displayMode = 0;
 
     // The clock redraws the top line of the current buffer when its file
     // changes on disk; while the help covers that buffer, the redraw would
@@ -84,9 +85,9 @@ int showHelpFile(const CString& path) {
 
     bindScreenPainter(viewerPainter);
     shownHelp = nullptr;
-    settings.textWithLayout = savedLayout;
-    settings.expandTabs = savedExpandTabs;
-    globalDisplayMode = savedDisplayMode;
+    view.textWithLayout = savedLayout;
+    view.expandTabs = savedExpandTabs;
+    view.displayMode = savedDisplayMode;
     if (buffers) {
         std::lock_guard<BufferList> hold(*buffers);
         currentBuffer = viewedBuffer;

@@ -10,55 +10,65 @@
 #include <string>
 
 Settings settings;
-int globalDisplayMode = 0;
-int globalWordBreak = 0;
 int defaultCharset = 0; // charsetCp437
 
 namespace {
 
-// What each field of the record may hold; a stored value outside it is
-// ignored and the field keeps what it had.
+// What each field of the record may hold, in the order of the file; a stored
+// value outside it is ignored and the field keeps what it had. A field is
+// either one of the record's own or one of its view settings.
 struct FieldRule {
     int32_t Settings::*field;
+    int32_t ViewSettings::*viewField;
     int32_t low;
     int32_t high;
+
+    int32_t& of(Settings& s) const { return field ? s.*field : s.view.*viewField; }
+    int32_t of(const Settings& s) const { return field ? s.*field : s.view.*viewField; }
 };
+
+constexpr FieldRule global(int32_t Settings::*field, int32_t low, int32_t high) {
+    return {field, nullptr, low, high};
+}
+constexpr FieldRule view(int32_t ViewSettings::*field, int32_t low, int32_t high) {
+    return {nullptr, field, low, high};
+}
 
 constexpr int32_t colour = 15;
 constexpr FieldRule fieldRules[settingsFieldCount] = {
-    {&Settings::sound, 0, 1},
-    {&Settings::regexpSearch, 0, 1},
-    {&Settings::foregndColor, 0, colour},
-    {&Settings::backgndColor, 0, colour},
-    {&Settings::selectedForegndColor, 0, colour},
-    {&Settings::selectedBackgndColor, 0, colour},
-    {&Settings::statusForegndColor, 0, colour},
-    {&Settings::statusBackgndColor, 0, colour},
-    {&Settings::tabWidth, 1, 20},
-    {&Settings::expandTabs, 0, 1},
-    {&Settings::lastSearchCaseSensitive, 0, 1},
-    {&Settings::keepFilesLoaded, 0, 1},
-    {&Settings::topLineFormat, 0, 2},
-    {&Settings::textWithLayout, 0, 1},
-    {&Settings::boldColor, 0, colour},
-    {&Settings::underlineColor, 0, colour},
-    {&Settings::boldUnderlineColor, 0, colour},
-    {&Settings::highBitFilter, 0, 1},
-    {&Settings::driveBarForegndColor, 0, colour},
-    {&Settings::driveBarBackgndColor, 0, colour},
-    {&Settings::hotKeyForegndColor, 0, colour},
-    {&Settings::hotKeyBackgndColor, 0, colour},
-    {&Settings::fileListForegndColor, 0, colour},
-    {&Settings::fileListBackgndColor, 0, colour},
-    {&Settings::fileCursorForegndColor, 0, colour},
-    {&Settings::fileCursorBackgndColor, 0, colour},
+    global(&Settings::sound, 0, 1),
+    global(&Settings::regexpSearch, 0, 1),
+    view(&ViewSettings::foregndColor, 0, colour),
+    view(&ViewSettings::backgndColor, 0, colour),
+    view(&ViewSettings::selectedForegndColor, 0, colour),
+    view(&ViewSettings::selectedBackgndColor, 0, colour),
+    global(&Settings::statusForegndColor, 0, colour),
+    global(&Settings::statusBackgndColor, 0, colour),
+    view(&ViewSettings::tabWidth, 1, 20),
+    view(&ViewSettings::expandTabs, 0, 1),
+    global(&Settings::lastSearchCaseSensitive, 0, 1),
+    global(&Settings::keepFilesLoaded, 0, 1),
+    view(&ViewSettings::topLineFormat, 0, 2),
+    view(&ViewSettings::textWithLayout, 0, 1),
+    view(&ViewSettings::boldColor, 0, colour),
+    view(&ViewSettings::underlineColor, 0, colour),
+    view(&ViewSettings::boldUnderlineColor, 0, colour),
+    view(&ViewSettings::highBitFilter, 0, 1),
+    global(&Settings::driveBarForegndColor, 0, colour),
+    global(&Settings::driveBarBackgndColor, 0, colour),
+    global(&Settings::hotKeyForegndColor, 0, colour),
+    global(&Settings::hotKeyBackgndColor, 0, colour),
+    global(&Settings::fileListForegndColor, 0, colour),
+    global(&Settings::fileListBackgndColor, 0, colour),
+    global(&Settings::fileCursorForegndColor, 0, colour),
+    global(&Settings::fileCursorBackgndColor, 0, colour),
 };
 
 } // namespace
 
 void encodeSettings(const Settings& from, unsigned char bytes[settingsFileSize]) {
     for (int i = 0; i < settingsFieldCount; i++) {
-        uint32_t v = static_cast<uint32_t>(from.*fieldRules[i].field);
+        uint32_t v = static_cast<uint32_t>(fieldRules[i].of(from));
         for (int b = 0; b < 4; b++)
             bytes[4 * i + b] = static_cast<unsigned char>(v >> (8 * b));
     }
@@ -72,7 +82,7 @@ void decodeSettings(const unsigned char* bytes, long size, Settings& into) {
         int32_t value = static_cast<int32_t>(v);
         const FieldRule& rule = fieldRules[i];
         if (value >= rule.low && value <= rule.high)
-            into.*rule.field = value;
+            rule.of(into) = value;
     }
 }
 
@@ -140,8 +150,8 @@ void bindUiColoursToSettings() {
     uiColours = {
         {&settings.statusForegndColor, &settings.statusBackgndColor},
         {&settings.hotKeyForegndColor, &settings.hotKeyBackgndColor},
-        {&settings.foregndColor, &settings.backgndColor},
-        {&settings.selectedForegndColor, &settings.selectedBackgndColor},
+        {&settings.view.foregndColor, &settings.view.backgndColor},
+        {&settings.view.selectedForegndColor, &settings.view.selectedBackgndColor},
         &settings.sound,
     };
 }

@@ -24,6 +24,7 @@
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 #include "viewer/view/showbuffer.h"
 
 const char* const programName = "Vistrel/2";
@@ -70,24 +71,12 @@ int readSwitch(const CString& text, int& value) {
     return 1;
 }
 
-// The styles take their unset values from the settings as read from the
-// configuration file. An error in the style file ends the start-up.
+// An error in the style file ends the start-up. (What a style leaves unset
+// follows the settings, as read from the configuration file and changed by
+// the options and keys.)
 int readStyleFile() {
-    StyleDefaults defaults;
-    defaults.foregndColor = settings.foregndColor;
-    defaults.backgndColor = settings.backgndColor;
-    defaults.selectedForegndColor = settings.selectedForegndColor;
-    defaults.selectedBackgndColor = settings.selectedBackgndColor;
-    defaults.boldColor = settings.boldColor;
-    defaults.underlineColor = settings.underlineColor;
-    defaults.boldUnderlineColor = settings.boldUnderlineColor;
-    defaults.expandTabs = settings.expandTabs;
-    defaults.highBitFilter = settings.highBitFilter;
-    defaults.textWithLayout = settings.textWithLayout;
-    defaults.tabWidth = settings.tabWidth;
-    defaults.topLineFormat = settings.topLineFormat;
     CString error;
-    if (loadStyles(styleFileName, defaults, error))
+    if (loadStyles(styleFileName, error))
         return 1;
     conPrintf("%s", static_cast<const char*>(error));
     return 0;
@@ -237,16 +226,19 @@ int parseOptions(int argc, char** argv, int& firstArgument) {
             break;
         }
         case optTextWithLayout:
-            if (!readSwitch(argument, settings.textWithLayout)) {
+            if (!readSwitch(argument, settings.view.textWithLayout)) {
                 conPrintf("%s: TextWithLayout setting must be either ON or OFF\r\n", programName);
                 return 1;
             }
+            // The option holds for every file, also where a style sets it.
+            clearStyleSetting(&ViewSettings::textWithLayout);
             break;
         case optHighBit:
-            if (!readSwitch(argument, settings.highBitFilter)) {
+            if (!readSwitch(argument, settings.view.highBitFilter)) {
                 conPrintf("%s: HighBitFilter setting must be either ON or OFF\r\n", programName);
                 return 1;
             }
+            clearStyleSetting(&ViewSettings::highBitFilter);
             break;
         default:
             break;

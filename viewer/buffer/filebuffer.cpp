@@ -13,7 +13,7 @@
 #include "viewer/app/settings.h"
 #include "viewer/buffer/buffersink.h"
 #include "viewer/buffer/parallel.h"
-#include "viewer/style/stylehooks.h"
+#include "viewer/style/style.h"
 
 void reportSystemError(BufferSink& sink, const CString& name, int error) {
     sink.error(name + ": " + std::strerror(error));
@@ -80,11 +80,8 @@ std::string findFilterProgram(const std::string& program) {
 } // namespace
 
 FileBuffer::FileBuffer(FileInfo* info) : info(info) {
-    // Style hook: the style for the file; null while no style module is connected.
-    if (styleHooks.findStyleForFile)
-        style = styleHooks.findStyleForFile(info->fullName);
-    int chosen = style ? styleHooks.field(*style, styleCharset) : -1;
-    charset = chosen >= 0 ? chosen : defaultCharset;
+    style = findStyleForFile(info->fullName);
+    charset = style && style->charset >= 0 ? style->charset : defaultCharset;
     if (filtered())
         info->piped = 1;
 }
@@ -97,54 +94,14 @@ std::unique_ptr<FileBuffer> newStdinBuffer() {
     return std::make_unique<FileBuffer>(newStdinFileInfo());
 }
 
-// Style or global (style hook: the style's field of the same name).
-int FileBuffer::displayMode() const {
-    return style ? styleHooks.field(*style, styleDisplayMode) : globalDisplayMode;
+ViewSettings FileBuffer::inForce() const {
+    return settingsInForce(style);
 }
-int FileBuffer::wordBreakOn() const {
-    return style ? styleHooks.field(*style, styleWordBreak) : globalWordBreak;
-}
-int FileBuffer::tabWidth() const {
-    int w = style ? styleHooks.field(*style, styleTabWidth) : settings.tabWidth;
-    return w < 1 ? 1 : w;
-}
-int FileBuffer::expandTabs() const {
-    return style ? styleHooks.field(*style, styleExpandTabs) : settings.expandTabs;
-}
-int FileBuffer::highBitFilter() const {
-    return style ? styleHooks.field(*style, styleHighBitFilter) : settings.highBitFilter;
-}
-int FileBuffer::textWithLayout() const {
-    return style ? styleHooks.field(*style, styleTextWithLayout) : settings.textWithLayout;
-}
-int FileBuffer::foregndColor() const {
-    return style ? styleHooks.field(*style, styleForegndColor) : settings.foregndColor;
-}
-int FileBuffer::backgndColor() const {
-    return style ? styleHooks.field(*style, styleBackgndColor) : settings.backgndColor;
-}
-int FileBuffer::selectedForegndColor() const {
-    return style ? styleHooks.field(*style, styleSelectedForegndColor)
-                 : settings.selectedForegndColor;
-}
-int FileBuffer::selectedBackgndColor() const {
-    return style ? styleHooks.field(*style, styleSelectedBackgndColor)
-                 : settings.selectedBackgndColor;
-}
-int FileBuffer::boldColor() const {
-    return style ? styleHooks.field(*style, styleBoldColor) : settings.boldColor;
-}
-int FileBuffer::underlineColor() const {
-    return style ? styleHooks.field(*style, styleUnderlineColor) : settings.underlineColor;
-}
-int FileBuffer::boldUnderlineColor() const {
-    return style ? styleHooks.field(*style, styleBoldUnderlineColor) : settings.boldUnderlineColor;
-}
+
 int FileBuffer::filtered() const {
     // Redirected standard input has no file to hand a filter (a style for
     // every file, "*", applies to it too).
-    return style && !readsStdin() && styleHooks.field(*style, styleFilterEnabled) &&
-           *styleHooks.externalFilter(*style);
+    return style && !readsStdin() && style->filterEnabled && style->externalFilter.length() > 0;
 }
 
 void FileBuffer::unload(int release) {
@@ -192,6 +149,10 @@ void FileBuffer::load(BufferSink& sink, int width) {
     }
     if (!ok)
         return;
+    // A file that no style lists by name or extension may name one in its
+    // "#!" line (so may standard input).
+    if (style == findStyleForFile(info->fullName))
+        style = findStyleForFile(info->fullName, contents.get(), contentsSize);
     analyse(sink, width);
     if (live()) {
         // What is there now shows at once; the rest is read as it comes.
@@ -355,7 +316,7 @@ int FileBuffer::readFile(BufferSink& sink) {
 }
 
 int FileBuffer::openFilter(BufferSink& sink, std::FILE*& pipe) {
-    std::string filter = styleHooks.externalFilter(*style);
+    std::string filter = static_cast<const char*>(style->externalFilter);
     std::string program = filter.substr(0, filter.find(' '));
     std::string found = findFilterProgram(program);
     if (found.empty()) {
@@ -486,6 +447,10 @@ FileBuffer::Growth FileBuffer::readMore(BufferSink& sink, int width, int64_t bud
     bool grew = contentsSize > oldSize;
     if (grew) {
         setSize(contentsSize);
+        // The "#!" line that may name the input's style can come in pieces.
+        if (!std::memchr(contents.get(), '\n', static_cast<size_t>(oldSize)) &&
+            style == findStyleForFile(info->fullName))
+            style = findStyleForFile(info->fullName, contents.get(), contentsSize);
         if (!indexAppended(sink, width, oldSize)) {
             error = ENOMEM;
             ended = true;
@@ -640,7 +605,7 @@ void FileBuffer::terminateLines() {
 }
 
 void FileBuffer::matchLineEndsToView() {
-    bool hex = displayMode() == 1;
+    bool hex = inForce().displayMode == 1;
     if (hex && !lineEndsRestored)
         restoreLineEnds();
     else if (!hex && lineEndsRestored)

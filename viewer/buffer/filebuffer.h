@@ -35,6 +35,7 @@
 #include <mutex>
 
 #include "platform/system.h"
+#include "viewer/app/settings.h"
 #include "viewer/buffer/fileinfo.h"
 #include "viewer/buffer/linestate.h"
 
@@ -185,23 +186,9 @@ public:
     // 16-byte rows of the contents; 0 while not loaded (an unloaded buffer
     // shows empty in both views).
     int64_t hexRowCount() const { return contents ? (contentsSize + 15) / 16 : 0; }
-    // 0 text, 1 hexadecimal: the style's display mode, else the global one.
-    int displayMode() const;
-    int wordBreakOn() const;
-
-    // Style or global: the style's field when the buffer has a style, else
-    // the global setting of the same name.
-    int tabWidth() const; // never below 1
-    int expandTabs() const;
-    int highBitFilter() const;
-    int textWithLayout() const;
-    int foregndColor() const;
-    int backgndColor() const;
-    int selectedForegndColor() const;
-    int selectedBackgndColor() const;
-    int boldColor() const;
-    int underlineColor() const;
-    int boldUnderlineColor() const;
+    // The settings in force for this buffer (settingsInForce of its style):
+    // its style's where the style sets them, else the global ones.
+    ViewSettings inForce() const;
     // The buffer's contents come through its style's external filter (never
     // for standard input).
     int filtered() const;

@@ -20,13 +20,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "utf8.h"
 #include "viewer/buffer/buffersink.h"
 #include "viewer/buffer/parallel.h"
-#include "viewer/style/stylehooks.h"
+#include "viewer/style/syntax.h"
 
 namespace {
 
@@ -287,8 +288,14 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
     LineRecord* lines = buffer.lines.get();
     int64_t rec = 0;
     int bold = 0, underline = 0;
-    // Style hook: the syntax analysis runs inside this pass.
-    void* analysis = syntax ? styleHooks.beginSyntaxAnalysis(*buffer.style) : nullptr;
+    // The syntax analysis runs inside this pass.
+    std::unique_ptr<SyntaxAnalysis> analysis;
+    if (syntax) {
+        // Without the memory the file is indexed without syntax states.
+        analysis.reset(new (std::nothrow) SyntaxAnalysis);
+        if (analysis)
+            beginSyntaxAnalysis(*analysis, *buffer.style);
+    }
     int64_t limit = size + (unterminated ? 1 : 0); // the final NUL ends the last line
     int64_t column = 0;
     unsigned char* lineStart = c;
@@ -297,9 +304,14 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
         unsigned char b = *p;
         int skip = 0;
         if (!buffer.binary) {
-            if (analysis)
-                skip =
-                    styleHooks.syntaxStep(analysis, reinterpret_cast<char*>(p), lines[rec].state);
+            if (analysis) {
+                // The analysis passes over the bytes of a token it has taken
+                // itself; the pass skips the quiet run after p, which holds
+                // nothing for either of them.
+                const char* at = reinterpret_cast<char*>(p);
+                syntaxStep(*analysis, at, lines[rec].state);
+                skip = syntaxQuietRun(*analysis, at);
+            }
             if (b == 2)
                 bold ^= 1;
             else if (b == 19)
@@ -324,14 +336,12 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
             unsigned char* text = c + std::min(i + 1, size);
             int32_t state = layoutState(bold, underline);
             if (analysis)
-                state = styleHooks.syntaxLineEnd(analysis, last, state);
+                state = syntaxLineEnd(*analysis, last, state);
             lines[++rec] = {reinterpret_cast<char*>(text), nullptr, state, 0};
             lineStart = text;
         }
         column = 1;
     }
-    if (analysis)
-        styleHooks.endSyntaxAnalysis(analysis);
     // Both passes make the same decisions, so every record is filled; should
     // a style's analysis skip a line end, the index stays sound.
     buffer.lineCount = std::min(buffer.lineCount, rec + 1);
@@ -380,18 +390,19 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     lineCapacity = 0;
     if (!contents)
         return;
-    // Style hook: syntax colouring decides the message and excludes word break.
-    bool syntax = style && styleHooks.syntaxActive(style);
+    // Syntax colouring decides the message and excludes word break.
+    bool syntax = syntaxActive(style);
     if (syntax) {
-        sink.progress(sformat("Analysing syntax against style %s...", styleHooks.name(*style)));
-        styleHooks.setField(*style, styleWordBreak, 0);
+        sink.progress(
+            sformat("Analysing syntax against style %s...", static_cast<const char*>(style->name)));
+        style->view.wordBreak = 0;
     } else {
         sink.progress("Scanning...");
     }
 
     unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
     int64_t size = contentsSize;
-    bool wordBreak = wordBreakOn();
+    bool wordBreak = inForce().wordBreak;
     binary = 0;
     int64_t count = 0;
     std::vector<Chunk> chunks;
@@ -517,7 +528,7 @@ bool FileBuffer::indexAppendedBinary() {
 bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
     unsigned char* end = c + contentsSize;
-    bool syntax = style && styleHooks.syntaxActive(style);
+    bool syntax = syntaxActive(style);
     // A NUL makes the buffer binary, which changes what every line is; the
     // syntax analysis carries its state from the start of the contents.
     // Both index anew, the analysis while the contents are small or have
@@ -527,7 +538,7 @@ bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     bool becameBinary = !binary && std::memchr(c + oldSize, 0, end - (c + oldSize));
     bool wholeAnalysis =
         syntax && (contentsSize <= (int64_t(8) << 20) || contentsSize >= 2 * fullyIndexedSize);
-    if (lineCount == 0 || becameBinary || wholeAnalysis || (binary && wordBreakOn())) {
+    if (lineCount == 0 || becameBinary || wholeAnalysis || (binary && inForce().wordBreak)) {
         // An index that does not fit keeps what fits of the contents.
         const int64_t before = contentsSize;
         reindexWhole(sink, width);
@@ -547,7 +558,7 @@ bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     last.savedChar = 0;
     int bold = last.state == stateBold || last.state == stateBoldUnderline;
     int underline = last.state == stateUnderline || last.state == stateBoldUnderline;
-    const bool wordBreak = wordBreakOn();
+    const bool wordBreak = inForce().wordBreak;
     const bool utf8 = charset == charsetUtf8;
     int64_t column = first == 0 ? 0 : 1;
     unsigned char* p = reinterpret_cast<unsigned char*>(last.text);

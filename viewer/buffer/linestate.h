@@ -10,6 +10,9 @@ enum LineState : int32_t {
     stateBold = 1,
     stateUnderline = 2,
     stateBoldUnderline = 3,
-    stateInComment = 4,   // set by the syntax analysis
-    statePreprocessor = 5 // set by the syntax analysis
+    stateInComment = 4,    // set by the syntax analysis
+    statePreprocessor = 5, // set by the syntax analysis
+    // And up, set by the syntax analysis: the line starts inside a string of
+    // the style's multi-line delimiter number state - stateInString.
+    stateInString = 6
 };

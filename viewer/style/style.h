@@ -1,6 +1,6 @@
-// Syntax styles: the records read from the style file `vis.set`, the parser
-// that reads them, and the lookups the rest of the viewer uses (the style of a
-// file, the style of a name, the next tab stop).
+// Syntax styles: the records read from the style file `vis.set` (the parser
+// is styleparser.h), and the lookups the rest of the viewer uses: the style
+// of a file, the style of a name, the settings in force, the next tab stop.
 //
 // Ownership: `styles` owns every Style; a Style lives from start-up to the end
 // of the program, and several buffers may point to one. Nothing is freed
@@ -10,32 +10,34 @@
 #pragma once
 
 #include "cstring.h"
+#include "viewer/app/settings.h"
 
 #include <memory>
 #include <vector>
+
+// The view settings a new style starts with: the ones it does not set follow
+// the global settings (notSet); displayMode and wordBreak are its own, 0.
+constexpr ViewSettings styleStartingView() {
+    ViewSettings v = noViewSettings();
+    v.displayMode = 0;
+    v.wordBreak = 0;
+    return v;
+}
 
 // One "Style" block of the style file. Colours are 0..15 once the block has
 // been read; switches are 0 or 1.
 struct Style {
     CString name;
-    int foregndColor = 7;
-    int backgndColor = 0;
-    int selectedForegndColor = 0;
-    int selectedBackgndColor = 7;
-    int boldColor = 15;
-    int underlineColor = 3;
-    int boldUnderlineColor = 10;
-    int expandTabs = 1;
-    int highBitFilter = 0;
-    int textWithLayout = 1;
-    int tabWidth = 3;       // 1..20
-    int displayMode = 0;    // 0 text, 1 hexadecimal
+    // The settings the style overrides (notSet: the global one is in force).
+    // The block's elements and its base styles set them; the keys change the
+    // ones it sets (settingToChange).
+    ViewSettings view = styleStartingView();
     CString externalFilter; // a command with one "%s" for the file name
     int filterEnabled = 1;  // cleared by the option /raw and by the filter key
     CString editor;         // a command line; empty: the default editor
-    int topLineFormat = 0;  // 0..2
-    int wordBreak = 0;
-    int charset = -1; // CHARSET: 0 code page 437, 1 UTF-8, -1 not set (the locale's)
+    // CHARSET: 0 code page 437, 1 UTF-8, -1 not set (the locale's). Each
+    // buffer starts with it and its key switches that buffer alone.
+    int charset = -1;
     int symbolsColor = 15;
     int commentColor = 10;
     int stringColor = 11;
@@ -44,10 +46,19 @@ struct Style {
     int numberColor = 13;
     int identColor = 7;
     CString symbols; // a set of characters
+    // The files the style is for: extensions (".c"), "*" for every other
+    // file, and whole file names ("Makefile", "CMakeLists.txt").
     std::vector<CString> extensions;
+    // Programs of a "#!" first line ("python", "sh") that give a file that no
+    // style lists this style. Not inherited, as the extensions are not.
+    std::vector<CString> interpreters;
     std::vector<CString> openComment;
     std::vector<CString> closeComment;
     std::vector<CString> singleLineComment;
+    // Multi-line strings: a delimiter that opens a string which runs to the
+    // next occurrence of the same delimiter, across lines (Python's three
+    // quotes). Tried before the one-character `strings`.
+    std::vector<CString> multiLineStrings;
     CString strings; // the string delimiter characters
     char escape = 0; // 0: none
     std::vector<CString> numberPrefix;
@@ -62,46 +73,29 @@ struct Style {
     char lineContinuation = 0; // 0: none
 };
 
-// The starting values a new style takes from the viewer's settings (as they
-// stand after the configuration file has been read).
-struct StyleDefaults {
-    int foregndColor = 7;
-    int backgndColor = 0;
-    int selectedForegndColor = 0;
-    int selectedBackgndColor = 7;
-    int boldColor = 15;
-    int underlineColor = 3;
-    int boldUnderlineColor = 10;
-    int expandTabs = 1;
-    int highBitFilter = 0;
-    int textWithLayout = 1;
-    int tabWidth = 3;
-    int topLineFormat = 0;
-};
-
 // All styles in the order of the style file.
 extern std::vector<std::unique_ptr<Style>> styles;
 // The first style whose extension list is exactly "*", found by
 // findStyleForFile (or by loadStyles); null until then or when there is none.
 extern Style* defaultStyle;
 
-// Reads the style file at `path` and appends its styles to `styles`.
-// Returns 1 on success, also when the file is missing or unreadable (the
-// viewer then has no styles). On the first error returns 0 with `error` set to
-// the complete message ("<path>(<line>): ...\n"); the caller writes it with
-// the console's formatted write before the screen is taken and ends the
-// program with exit status 3. Styles read before the error stay in the list.
-int loadStyles(const CString& path, const StyleDefaults& defaults, CString& error);
+// Whether two texts are equal without regard to ASCII case, as style names,
+// the entries of a style's file list and the style file's keywords compare.
+bool equalNoCase(const char* a, const char* b);
 
-// The same over text already in memory (size bytes, NULs allowed: a NUL is an
-// error); `path` only names the file in messages.
-int parseStyles(const char* data, long long size, const CString& path,
-                const StyleDefaults& defaults, CString& error);
-
-// The style for a file name or path: the first style that lists the name's
-// extension (from its last "." on, compared without regard to case), else
-// `defaultStyle`, else null.
+// The style for a file name or path: the first style that lists the file's
+// name (the part after its last "/"), else the first that lists its extension
+// (from the last "." of the whole path on), both compared without regard to
+// case; else `defaultStyle`, else null.
 Style* findStyleForFile(const CString& fileName);
+
+// The same for a file whose first bytes are known (`size` bytes of `text`,
+// NULs allowed): when no style lists its name or extension and the text
+// starts with a "#!" line, the first style without an external filter whose
+// `interpreters` name the line's program (its last path component, or the
+// program that "env" runs) gets it; an entry also names the program followed
+// by a version ("python" names "python3" and "python3.11"). Else as above.
+Style* findStyleForFile(const CString& fileName, const char* text, long long size);
 
 // The first style whose name equals `name` without regard to case, or null.
 Style* findStyleByName(const CString& name);
@@ -113,11 +107,23 @@ Style* findStyleByName(const CString& name);
 int disableStyleFilter(const CString& name);
 int disableStyleSyntax(const CString& name);
 
-// The next tab stop after `column` (counted from 0): with w the style's
-// `tabWidth` (or the setting `tabWidth` when style is null),
-// (column + w) / w * w.
-// A width below 1 counts as 1, so a damaged setting never divides by zero.
-int nextTabStop(int column, const Style* style);
+// The settings in force for a file of this style: the style's where it sets
+// them, the global `settings.view` for the rest (and for all of them when
+// style is null). tabWidth is never below 1.
+ViewSettings settingsInForce(const Style* style);
+// The field that a key changes for a file of this style: the style's own when
+// the style sets it, else the global setting (which Ctrl-S saves).
+int32_t& settingToChange(Style* style, int32_t ViewSettings::*field);
+
+// Every style leaves the setting to the global one from now on (a
+// command-line option holds for every file).
+void clearStyleSetting(int32_t ViewSettings::*field);
+
+// The next tab stop after `column` (counted from 0) for tabs `width` apart:
+// (column + width) / width * width. A width below 1 counts as 1, so a
+// damaged setting never divides by zero. The width is the one in force
+// (settingsInForce(style).tabWidth).
+long long nextTabStop(long long column, int width);
 
 // Empties `styles` and forgets `defaultStyle`. For tests and fuzzing only.
 void clearStyles();

@@ -1,11 +1,13 @@
 #include "viewer/style/syntax.h"
 
+#include "asciifold.h"
+
 #include <cstring>
 
 namespace {
 
 char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
 }
 
 bool isDigit(char c) {
@@ -97,6 +99,14 @@ int matchClosePreprocessor(const Style& style, const char* p) {
     return prefixLength(style.closePreprocessor, p, true);
 }
 
+int matchMultiLineString(const Style& style, const char* p, int& index) {
+    const int count = static_cast<int>(style.multiLineStrings.size());
+    for (index = 0; index < count; ++index)
+        if (int n = prefixLength(style.multiLineStrings[index], p, true))
+            return n;
+    return 0;
+}
+
 int compareWord(const char* word, const char* p, bool caseSensitive) {
     for (; *word; ++word, ++p) {
         const char w = caseSensitive ? *word : upper(*word);
@@ -135,7 +145,7 @@ const CString* findReserved(const Style& style, const char* p) {
 void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style) {
     a = SyntaxAnalysis();
     a.style = &style;
-    style.wordBreak = 0;
+    style.view.wordBreak = 0;
     for (const char* q = style.strings; *q; ++q)
         a.starts[static_cast<unsigned char>(*q)] |= startsNormal;
     markFirst(a, style.openPreprocessor, startsNormal, false);
@@ -145,6 +155,11 @@ void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style) {
         markFirst(a, s, startsNormal, false);
     for (const CString& s : style.closeComment)
         markFirst(a, s, startsClose, false);
+    // A multi-line string starts, and ends, at its delimiter.
+    for (const CString& s : style.multiLineStrings) {
+        markFirst(a, s, startsNormal, false);
+        markFirst(a, s, startsString, false);
+    }
     for (unsigned char c : {0, 10, 13, 2, 19})
         a.starts[c] |= startsLine;
     for (const char* q = style.strings; *q; ++q)
@@ -162,11 +177,15 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
     const Style& s = *a.style;
     const char c = *p;
     const unsigned char starts = a.starts[static_cast<unsigned char>(c)];
+    int n;
     switch (a.syntaxState) {
     case SyntaxAnalysis::normal:
         if (!(starts & startsNormal))
             break;
-        if (isStringDelimiter(s, p)) {
+        if ((n = matchMultiLineString(s, p, a.stringIndex))) {
+            a.syntaxState = SyntaxAnalysis::multiLineString;
+            a.skip = n - 1;
+        } else if (isStringDelimiter(s, p)) {
             a.stringQuote = c;
             a.syntaxState = SyntaxAnalysis::string;
         } else if (a.nonBlankCount == 0 && matchOpenPreprocessor(s, p)) {
@@ -214,6 +233,16 @@ void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState) {
             }
         }
         break;
+    case SyntaxAnalysis::multiLineString:
+        if (!(starts & startsString))
+            break;
+        if ((n = prefixLength(s.multiLineStrings[a.stringIndex], p, true))) {
+            a.syntaxState = SyntaxAnalysis::normal;
+            a.skip = n - 1;
+        } else if (c && c == s.escape && p[1] && p[1] != '\n' && p[1] != '\r') {
+            a.skip = 1;
+        }
+        break;
     case SyntaxAnalysis::singleLineComment:
         break;
     }
@@ -236,6 +265,7 @@ int syntaxQuietRun(SyntaxAnalysis& a, const char* p) {
         stop |= startsClose;
         break;
     case SyntaxAnalysis::string:
+    case SyntaxAnalysis::multiLineString:
         stop |= startsString;
         break;
     case SyntaxAnalysis::singleLineComment:
@@ -259,6 +289,8 @@ int syntaxLineEnd(SyntaxAnalysis& a, char lastChar, int layoutState) {
         next = statePreprocessor;
     } else if (a.syntaxState == SyntaxAnalysis::multiLineComment) {
         next = stateInComment;
+    } else if (a.syntaxState == SyntaxAnalysis::multiLineString) {
+        next = stateInString + a.stringIndex;
     } else {
         next = layoutState;
         a.syntaxState = SyntaxAnalysis::normal;
@@ -272,6 +304,11 @@ void colorLine(const Style& s, const char* text, int startState, int plainColour
                int& inPreprocessor, SyntaxEmit emit, void* context) {
     inComment = startState == stateInComment;
     inPreprocessor = startState == statePreprocessor;
+    // The multi-line string the line is in, -1 for none.
+    int inString = startState >= stateInString &&
+                           startState - stateInString < static_cast<int>(s.multiLineStrings.size())
+                       ? startState - stateInString
+                       : -1;
     long long i = 0;
     // Emits n bytes from i in one colour (the text's own bytes unless
     // `shown` gives others); false when the renderer's line is full.
@@ -284,6 +321,16 @@ void colorLine(const Style& s, const char* text, int startState, int plainColour
     while (text[i]) {
         const char* p = text + i;
         long long n;
+        if (inString >= 0) {
+            n = prefixLength(s.multiLineStrings[inString], p, true);
+            if (n)
+                inString = -1;
+            else
+                n = s.escape && *p == s.escape && p[1] ? 2 : 1;
+            if (!put(n, s.stringColor))
+                return;
+            continue;
+        }
         if (inComment) {
             n = matchCloseComment(s, p);
             if (n)
@@ -318,6 +365,13 @@ void colorLine(const Style& s, const char* text, int startState, int plainColour
                 if (!put(1, s.preprocessorColor))
                     return;
             }
+            continue;
+        }
+        int index;
+        if ((n = matchMultiLineString(s, p, index))) {
+            inString = index;
+            if (!put(n, s.stringColor))
+                return;
             continue;
         }
         if (isStringDelimiter(s, p)) {

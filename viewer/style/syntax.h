@@ -52,6 +52,9 @@ int matchOpenComment(const Style& style, const char* p);
 int matchCloseComment(const Style& style, const char* p);
 int matchNumberPrefix(const Style& style, const char* p);
 int matchOpenPreprocessor(const Style& style, const char* p);
+// The first of the style's multi-line string delimiters that starts at p;
+// index receives its number in multiLineStrings.
+int matchMultiLineString(const Style& style, const char* p, int& index);
 int matchClosePreprocessor(const Style& style, const char* p);
 // The comparison behind findReserved: < 0 when `word` orders before the word
 // at p, 0 when it matches there (and no letter, digit or "_" follows), > 0
@@ -64,10 +67,18 @@ const CString* findReserved(const Style& style, const char* p);
 
 // The analysis state, kept across the whole line-index pass.
 struct SyntaxAnalysis {
-    enum State { normal, string, preprocessor, singleLineComment, multiLineComment };
+    enum State {
+        normal,
+        string,
+        preprocessor,
+        singleLineComment,
+        multiLineComment,
+        multiLineString
+    };
     const Style* style = nullptr;
     State syntaxState = normal;
     char stringQuote = 0;
+    int stringIndex = 0;         // of the delimiter of a multi-line string
     long long nonBlankCount = 0; // only 0 or not matters; a line may pass 2 GiB
     int skip = 0;                // following bytes that belong to a token already seen
     // The multi-line comment was opened inside a preprocessor line, which
@@ -85,7 +96,10 @@ struct SyntaxAnalysis {
 void beginSyntaxAnalysis(SyntaxAnalysis& a, Style& style);
 // One byte of the contents, at p, before the pass looks at it for line ends.
 // Sets lineState (the current line's record) to statePreprocessor when a
-// directive starts the line.
+// directive starts the line. A multi-line string runs to the next
+// occurrence of its own delimiter (the escape character takes the byte after
+// it into the string, a line end excepted); lines that begin inside it start
+// in stateInString + its delimiter's number.
 void syntaxStep(SyntaxAnalysis& a, const char* p, int& lineState);
 // After syntaxStep at p, unless p is a line end or a layout switch (then
 // the result is 0): takes the bytes that follow p as long as the

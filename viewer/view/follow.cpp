@@ -42,7 +42,7 @@ FileBuffer* liveBuffer() {
 }
 
 bool hexView(const FileBuffer& buffer) {
-    return buffer.displayMode() == 1;
+    return buffer.inForce().displayMode == 1;
 }
 
 void stopFollowing() {

@@ -14,7 +14,8 @@
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
-#include "viewer/style/stylehooks.h"
+#include "viewer/style/style.h"
+#include "viewer/style/syntax.h"
 #include "viewer/view/render.h"
 #include "viewer/view/showbuffer.h"
 #include "viewer/view/topline.h"
@@ -29,7 +30,7 @@ int rows() {
 }
 
 bool hexView(const FileBuffer& buffer) {
-    return buffer.displayMode() == 1;
+    return buffer.inForce().displayMode == 1;
 }
 
 // The view's first row and its number of rows.
@@ -93,13 +94,6 @@ bool askNumber(const char* prompt, InputHistory& history, char (&answer)[11]) {
     if (isQuitKey(key, QuitScope::field))
         requestQuit(key);
     return key == 13;
-}
-
-void setStyleOrGlobal(FileBuffer& buffer, StyleField field, int32_t& global, int value) {
-    if (buffer.style)
-        styleHooks.setField(*buffer.style, field, value);
-    else
-        global = value;
 }
 
 } // namespace
@@ -305,14 +299,14 @@ void switchView(FileBuffer& buffer) {
     if (!hexView(buffer)) {
         buffer.hexTop = hexTopForLine(buffer, buffer.textTop);
         buffer.restoreLineEnds();
-        globalDisplayMode = 1;
-        if (buffer.style)
-            styleHooks.setField(*buffer.style, styleDisplayMode, 1);
+        settings.view.displayMode = 1;
+        settingToChange(buffer.style, &ViewSettings::displayMode) = 1;
         if (screenInfo.cols > 80) {
             // Hexadecimal rows are 80 columns wide: nothing of the text may
             // stay beside them.
             lockScreen();
-            videoSetColor(buffer.foregndColor(), buffer.backgndColor());
+            const ViewSettings shown = buffer.inForce();
+            videoSetColor(shown.foregndColor, shown.backgndColor);
             for (int row = 2; row < rows(); row++) {
                 videoGotoXY(1, row);
                 videoClearEol();
@@ -322,18 +316,17 @@ void switchView(FileBuffer& buffer) {
     } else {
         buffer.textTop = lineForHexTop(buffer, buffer.hexTop);
         buffer.terminateLines();
-        globalDisplayMode = 0;
-        if (buffer.style)
-            styleHooks.setField(*buffer.style, styleDisplayMode, 0);
+        settings.view.displayMode = 0;
+        settingToChange(buffer.style, &ViewSettings::displayMode) = 0;
     }
     showPage(buffer);
 }
 
 void switchWordBreak(FileBuffer& buffer) {
-    if (buffer.binary || (buffer.style && styleHooks.syntaxActive(buffer.style)))
+    if (buffer.binary || syntaxActive(buffer.style))
         return;
-    int on = buffer.wordBreakOn() ? 0 : 1;
-    setStyleOrGlobal(buffer, styleWordBreak, globalWordBreak, on);
+    int on = buffer.inForce().wordBreak ? 0 : 1;
+    settingToChange(buffer.style, &ViewSettings::wordBreak) = on;
     int64_t before = buffer.lineCount;
     if (buffer.contents)
         analyseBuffer(buffer);
@@ -348,17 +341,18 @@ void switchWordBreak(FileBuffer& buffer) {
     }
     const char* state = on ? "on" : "off";
     if (buffer.style)
-        showMessage(sformat("%s word break %s", styleHooks.name(*buffer.style), state));
+        showMessage(
+            sformat("%s word break %s", static_cast<const char*>(buffer.style->name), state));
     else
         showMessage(sformat("Word break %s", state));
 }
 
 void switchFilter(FileBuffer& buffer) {
     Style* style = buffer.style;
-    if (!style || !*styleHooks.externalFilter(*style))
+    if (!style || style->externalFilter.length() == 0)
         return;
-    int enabled = styleHooks.field(*style, styleFilterEnabled) ? 0 : 1;
-    styleHooks.setField(*style, styleFilterEnabled, enabled);
+    int enabled = style->filterEnabled ? 0 : 1;
+    style->filterEnabled = enabled;
     auto reset = [enabled](FileBuffer& b) {
         // Standard input is never filtered: it stays piped and loaded.
         if (b.info->fullName.length() == 0)
@@ -382,7 +376,7 @@ void switchFilter(FileBuffer& buffer) {
         reset(buffer);
     loadBuffer(buffer);
     showReloaded(buffer);
-    showMessage(sformat("%s external filter %s", styleHooks.name(*style),
+    showMessage(sformat("%s external filter %s", static_cast<const char*>(style->name),
                         enabled ? "enabled" : "disabled"));
 }
 
@@ -423,6 +417,6 @@ void cycleTopLineFormat(FileBuffer& buffer) {
     int next = topLineFormatOf(buffer) + 1;
     if (next > 2)
         next = 0;
-    setStyleOrGlobal(buffer, styleTopLineFormat, settings.topLineFormat, next);
+    settingToChange(buffer.style, &ViewSettings::topLineFormat) = next;
     showTopLine(buffer, 0);
 }

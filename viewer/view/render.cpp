@@ -9,7 +9,8 @@
 #include "utf8.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
-#include "viewer/style/stylehooks.h"
+#include "viewer/style/style.h"
+#include "viewer/style/syntax.h"
 #include "viewer/view/searching.h"
 #include "viewer/view/sgr.h"
 
@@ -20,7 +21,8 @@ constexpr int maxRowCells = sizeof(TextRow::cells) / sizeof(Cell);
 
 void clearRow(FileBuffer& buffer, int row) {
     videoGotoXY(1, row);
-    videoSetColor(buffer.foregndColor(), buffer.backgndColor());
+    const ViewSettings shown = buffer.inForce();
+    videoSetColor(shown.foregndColor, shown.backgndColor);
     videoClearEol();
 }
 
@@ -45,42 +47,29 @@ struct Mark {
     }
 };
 
-struct SyntaxContext {
-    TextRow* row;
-    const Mark* mark;
-    int64_t limit;
-};
-
-int emitSyntaxByte(void* context, int offset, char byte, int colour) {
-    auto* s = static_cast<SyntaxContext*>(context);
-    if (offset >= s->limit)
-        return 0;
-    emitCell(*s->row, static_cast<unsigned char>(byte), colour, s->mark->attributeAt(offset));
-    return !s->row->full();
-}
-
-int layoutColour(const FileBuffer& buffer, bool bold, bool underline) {
+int layoutColour(const ViewSettings& shown, bool bold, bool underline) {
     if (bold && underline)
-        return buffer.boldUnderlineColor();
+        return shown.boldUnderlineColor;
     if (bold)
-        return buffer.boldColor();
+        return shown.boldColor;
     if (underline)
-        return buffer.underlineColor();
-    return buffer.foregndColor();
+        return shown.underlineColor;
+    return shown.foregndColor;
 }
 
-int layoutColour(const FileBuffer& buffer, const TextRow& row) {
-    return layoutColour(buffer, row.boldOn, row.underlineOn);
+int layoutColour(const ViewSettings& shown, const TextRow& row) {
+    return layoutColour(shown, row.boldOn, row.underlineOn);
 }
 
 // The attribute of text with layout outside the search mark: the colour
 // sequences' colours where they chose one (bold brightens it), else the
 // layout colours of bold and underline, whether switched by bytes or by
 // sequences; reverse swaps the two.
-int layoutAttribute(const FileBuffer& buffer, const TextRow& row, const SgrState& sgr, int normal) {
+int layoutAttribute(const ViewSettings& shown, const TextRow& row, const SgrState& sgr,
+                    int normal) {
     bool bold = row.boldOn || sgr.bold, underline = row.underlineOn || sgr.underline;
     int fg = sgr.foreground >= 0 ? sgr.foreground | (sgr.bold ? 8 : 0)
-                                 : layoutColour(buffer, bold, underline);
+                                 : layoutColour(shown, bold, underline);
     int bg = sgr.background >= 0 ? sgr.background : (normal >> 4) & 15;
     if (sgr.reverse)
         std::swap(fg, bg);
@@ -100,8 +89,8 @@ int charLength(const TextRow& row, const unsigned char* p) {
 // Text with layout: overstrike (x BS x bold, _ BS x underline, character by
 // character), the bold (2) and underline (19) switches and the colour
 // sequences (ESC [ ... m); any other escape shows as its bytes.
-void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text, const Mark& mark,
-                    int64_t limit) {
+void emitWithLayout(const ViewSettings& shown, TextRow& row, const unsigned char* text,
+                    const Mark& mark, int64_t limit) {
     SgrState sgr;
     // The bytes of the character drawn last and the cell its cells start at.
     int64_t lastStart = -1, lastEnd = -1;
@@ -117,9 +106,9 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
                 int64_t before = whole ? i - lastStart : 1;
                 const unsigned char* prev = text + i - before;
                 bool same = before == n && std::equal(prev, prev + n, text + next);
-                int plain = layoutColour(buffer, row);
-                int colour = same                            ? buffer.boldColor()
-                             : before == 1 && prev[0] == '_' ? buffer.underlineColor()
+                int plain = layoutColour(shown, row);
+                int colour = same                            ? shown.boldColor
+                             : before == 1 && prev[0] == '_' ? shown.underlineColor
                                                              : plain;
                 // The cells of the character before give way; of a tab's
                 // blanks only the last.
@@ -161,7 +150,7 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
         int n = charLength(row, text + i);
         lastStart = i;
         lastCell = row.cellCount;
-        int plain = layoutAttribute(buffer, row, sgr, mark.normal);
+        int plain = layoutAttribute(shown, row, sgr, mark.normal);
         for (int k = 0; k < n; k++) {
             int a = mark.attributeAt(i + k);
             bool marked = a != mark.normal;
@@ -179,24 +168,30 @@ void emitWithLayout(FileBuffer& buffer, TextRow& row, const unsigned char* text,
 void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark, int64_t limit) {
     const LineRecord& record = buffer.lines[line];
     int32_t state = record.state;
-    int plain = buffer.foregndColor();
-    bool layout = !buffer.binary && buffer.textWithLayout();
+    const ViewSettings shown = buffer.inForce();
+    int plain = shown.foregndColor;
+    bool layout = !buffer.binary && shown.textWithLayout;
     if (layout) {
         out.boldOn = state == stateBold || state == stateBoldUnderline;
         out.underlineOn = state == stateUnderline || state == stateBoldUnderline;
-        plain = layoutColour(buffer, out);
+        plain = layoutColour(shown, out);
     }
     out.inComment = state == stateInComment;
     out.inPreprocessor = state == statePreprocessor;
 
     const unsigned char* text = reinterpret_cast<const unsigned char*>(record.text);
-    if (buffer.style && styleHooks.syntaxActive(buffer.style)) {
-        // Style hook: the syntax colouring cuts the line into tokens.
-        SyntaxContext context{&out, &mark, limit};
-        styleHooks.colorLine(*buffer.style, record.text, state, plain, out.inComment,
-                             out.inPreprocessor, emitSyntaxByte, &context);
+    if (syntaxActive(buffer.style)) {
+        // The syntax colouring cuts the line into tokens.
+        colorLine(*buffer.style, record.text, state, plain, out.inComment, out.inPreprocessor,
+                  [&](long long offset, char byte, int colour) {
+                      if (offset >= limit)
+                          return 0;
+                      emitCell(out, static_cast<unsigned char>(byte), colour,
+                               mark.attributeAt(offset));
+                      return out.full() ? 0 : 1;
+                  });
     } else if (layout) {
-        emitWithLayout(buffer, out, text, mark, limit);
+        emitWithLayout(shown, out, text, mark, limit);
     } else {
         for (int64_t i = 0; i < limit && text[i] && !out.full(); i++)
             emitCell(out, text[i], plain, mark.attributeAt(i));
@@ -212,10 +207,11 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
         return;
     }
     int binary = buffer.binary;
-    TextRow out(buffer.foregndColor() + 16 * buffer.backgndColor(),
-                buffer.selectedForegndColor() + 16 * buffer.selectedBackgndColor(),
-                buffer.tabWidth(), !binary && buffer.expandTabs(),
-                !binary && buffer.highBitFilter(), !binary && buffer.charset == charsetUtf8);
+    const ViewSettings shown = buffer.inForce();
+    TextRow out(shown.foregndColor + 16 * shown.backgndColor,
+                shown.selectedForegndColor + 16 * shown.selectedBackgndColor, shown.tabWidth,
+                !binary && shown.expandTabs, !binary && shown.highBitFilter,
+                !binary && buffer.charset == charsetUtf8);
     Mark mark{out.normalAttribute, out.selectedAttribute};
     if (line == buffer.foundLine) {
         mark.wholeLine = buffer.foundLength == -1;
@@ -253,8 +249,9 @@ CellSpan cellSpanOf(FileBuffer& buffer, int64_t line, int64_t from, int64_t leng
         return span;
     int binary = buffer.binary;
     // Only whether a cell is marked counts here: two attributes that differ.
-    TextRow out(0, 1, buffer.tabWidth(), !binary && buffer.expandTabs(),
-                !binary && buffer.highBitFilter(), !binary && buffer.charset == charsetUtf8);
+    const ViewSettings shown = buffer.inForce();
+    TextRow out(0, 1, shown.tabWidth, !binary && shown.expandTabs, !binary && shown.highBitFilter,
+                !binary && buffer.charset == charsetUtf8);
     Mark mark{0, 1};
     mark.from = from;
     mark.to = from + length;
@@ -269,10 +266,11 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
         clearRow(buffer, row);
         return;
     }
-    int normal = buffer.foregndColor() + 16 * buffer.backgndColor();
-    int selected = buffer.selectedForegndColor() + 16 * buffer.selectedBackgndColor();
+    const ViewSettings shown = buffer.inForce();
+    int normal = shown.foregndColor + 16 * shown.backgndColor;
+    int selected = shown.selectedForegndColor + 16 * shown.selectedBackgndColor;
     videoGotoXY(1, row);
-    videoSetColor(buffer.foregndColor(), buffer.backgndColor());
+    videoSetColor(shown.foregndColor, shown.backgndColor);
 
     // 81 cells for an offset of 8 digits; offsets past 4 GiB take more.
     unsigned char cells[2 * 96];
@@ -357,7 +355,7 @@ void drawHexPage(FileBuffer& buffer) {
 }
 
 void drawScrollMarks(FileBuffer& buffer) {
-    bool hex = buffer.displayMode() == 1;
+    bool hex = buffer.inForce().displayMode == 1;
     int64_t top = hex ? buffer.hexTop : buffer.textTop;
     int64_t count = hex ? buffer.hexRowCount() : buffer.lineCount;
     lockScreen();
@@ -369,7 +367,7 @@ void drawScrollMarks(FileBuffer& buffer) {
 
 void redraw(FileBuffer& buffer) {
     buffer.matchLineEndsToView();
-    if (buffer.displayMode() == 1)
+    if (buffer.inForce().displayMode == 1)
         drawHexPage(buffer);
     else
         drawTextPage(buffer);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "asciifold.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "ui/messageline.h"
@@ -12,6 +13,7 @@
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/style/style.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/topline.h"
@@ -22,15 +24,8 @@ InputHistory searchHistory;
 
 namespace {
 
-unsigned char upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 CString upperCased(const char* text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(upper(static_cast<unsigned char>(c)));
-    return s.c_str();
+    return upperCase(CString(text));
 }
 
 // The reasons RegExp gives for a pattern it cannot compile.
@@ -140,7 +135,7 @@ std::vector<std::string> requiredRuns(const char* pattern) {
 }
 
 bool hexView(const FileBuffer& buffer) {
-    return buffer.displayMode() == 1;
+    return buffer.inForce().displayMode == 1;
 }
 
 // The last search that found something, for the other matches on the page.
@@ -261,9 +256,11 @@ int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& 
 LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpression)
     : regular(regularExpression), ignoreCase(ignoreCase),
       anchored(regularExpression && (text[0] == '^' || text[0] == '~')),
-      patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0) {
+      patternLength(static_cast<int64_t>(std::strlen(text))), plain(text, ignoreCase ? 1 : 0),
+      needleSearch("", 0) {
     if (!regular) {
         needle = ignoreCase ? static_cast<const char*>(upperCased(text)) : text;
+        needleSearch = plain;
         return;
     }
     for (const std::string& run : requiredRuns(text)) {
@@ -284,6 +281,7 @@ LineMatcher::LineMatcher(const char* text, bool ignoreCase, bool regularExpressi
         needle.clear();
         runs.clear();
     }
+    needleSearch = SearchExpression(needle.c_str(), ignoreCase ? 1 : 0);
 }
 
 bool LineMatcher::holdsRuns(const char* text, size_t length) const {
@@ -315,11 +313,8 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
         if (folded.size() < n + 1)
             folded.resize(std::max(n + 1, 2 * folded.size()));
         char* out = folded.data();
-        // Branch-free, so that the compiler can fold many bytes at a time.
-        for (size_t i = 0; i < n; i++) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            out[i] = static_cast<char>(c - 32 * (static_cast<unsigned char>(c - 'a') < 26));
-        }
+        for (size_t i = 0; i < n; i++)
+            out[i] = static_cast<char>(foldAscii(static_cast<unsigned char>(text[i])));
         out[n] = 0;
         subject = out;
     }
@@ -336,39 +331,9 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
 }
 
 const char* LineMatcher::findInBlock(const char* from, const char* end) const {
-    const size_t n = needle.size();
-    if (n == 0 || end - from < static_cast<ptrdiff_t>(n))
+    if (needle.empty() || end < from)
         return nullptr;
-    if (!ignoreCase)
-        return static_cast<const char*>(
-            memmem(from, static_cast<size_t>(end - from), needle.data(), n));
-    // Horspool over the folded bytes; the skip table answers both cases of
-    // a letter.
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(from);
-    const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
-    const unsigned char* pat = reinterpret_cast<const unsigned char*>(needle.data());
-    int skip[256];
-    for (int& s : skip)
-        s = static_cast<int>(n);
-    for (size_t i = 0; i + 1 < n; i++) {
-        skip[pat[i]] = static_cast<int>(n - 1 - i);
-        if (pat[i] >= 'A' && pat[i] <= 'Z')
-            skip[pat[i] - 'A' + 'a'] = static_cast<int>(n - 1 - i);
-    }
-    const unsigned last = pat[n - 1];
-    for (const unsigned char* q = p + n - 1; q < stop;) {
-        unsigned c = upper(*q);
-        if (c == last) {
-            const unsigned char* s = q - (n - 1);
-            size_t k = 0;
-            while (k + 1 < n && upper(s[k]) == pat[k])
-                k++;
-            if (k + 1 >= n)
-                return reinterpret_cast<const char*>(s);
-        }
-        q += skip[*q];
-    }
-    return nullptr;
+    return memsrch(from, static_cast<unsigned long>(end - from), needleSearch);
 }
 
 namespace {
@@ -551,18 +516,19 @@ void moveTextViewToMark(FileBuffer& buffer, int cols, int rows) {
     CellSpan span;
     if (!buffer.binary && buffer.charset == charsetUtf8)
         span = cellSpanOf(buffer, i, buffer.foundColumn, buffer.foundLength);
+    const ViewSettings shown = buffer.inForce();
     if (span.start >= 0) {
         // UTF-8 characters take one cell, two or none: the cells as drawn.
         s = span.start;
         w = span.end - span.start;
-    } else if (!buffer.binary && buffer.expandTabs()) {
-        const int width = buffer.tabWidth();
+    } else if (!buffer.binary && shown.expandTabs) {
+        const int width = shown.tabWidth;
         const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer.lines[i].text);
         int64_t column = 0;
         int64_t at = 0;
         auto walk = [&](int64_t bytes) {
             for (int64_t n = 0; n < bytes && p[at]; n++, at++)
-                column = p[at] == 9 ? (column + width) / width * width : column + 1;
+                column = p[at] == 9 ? nextTabStop(column, width) : column + 1;
         };
         walk(buffer.foundColumn);
         s = column;

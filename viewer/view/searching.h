@@ -80,6 +80,7 @@ private:
     std::vector<std::string> runs;
     bool holdsRuns(const char* text, size_t length) const;
     SearchExpression plain;
+    SearchExpression needleSearch; // of the needle, for findInBlock
     RegExp expression;
     std::vector<char> folded; // the upper-cased line, reused
 };

@@ -1,5 +1,7 @@
 #include "viewer/view/textrow.h"
 
+#include "viewer/style/style.h"
+
 #include "utf8.h"
 
 namespace {
@@ -111,7 +113,7 @@ void emitWithAttribute(TextRow& row, unsigned char byte, int a, bool marked) {
         return;
     if (byte == 9 && row.expandTabs) {
         finishRow(row);
-        int stop = (row.column + row.tabWidth) / row.tabWidth * row.tabWidth;
+        const int stop = static_cast<int>(nextTabStop(row.column, row.tabWidth));
         // A tab that would pass the last cell is cut there.
         while (row.column < stop && !row.full())
             put(row, byteCell(' ', a), marked);

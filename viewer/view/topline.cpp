@@ -9,7 +9,6 @@
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/buffer/fileinfo.h"
-#include "viewer/style/stylehooks.h"
 
 namespace {
 
@@ -72,8 +71,7 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
 } // namespace
 
 int topLineFormatOf(const FileBuffer& buffer) {
-    int format =
-        buffer.style ? styleHooks.field(*buffer.style, styleTopLineFormat) : settings.topLineFormat;
+    int format = buffer.inForce().topLineFormat;
     return format < 0 || format > 2 ? 0 : format;
 }
 

@@ -136,7 +136,8 @@ bool dispatchViewKey(FileBuffer& buffer, int key) {
     }
     if (handleScrollKey(buffer, key))
         return true;
-    return buffer.displayMode() == 0 ? handleTextKey(buffer, key) : handleHexKey(buffer, key);
+    return buffer.inForce().displayMode == 0 ? handleTextKey(buffer, key)
+                                             : handleHexKey(buffer, key);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "viewer/app/clock.h"
 #include "viewer/app/startup.h"
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 
 #include "scopedenv.h"
 
@@ -46,8 +47,7 @@ protected:
     void useStyles(const std::string& text) {
         clearStyles();
         CString error;
-        ASSERT_EQ(parseStyles(text.data(), static_cast<long long>(text.size()), "test.set",
-                              StyleDefaults(), error),
+        ASSERT_EQ(parseStyles(text.data(), static_cast<long long>(text.size()), "test.set", error),
                   1)
             << static_cast<const char*>(error);
     }

@@ -19,7 +19,7 @@
 #include "recordingsink.h"
 #include "seams/seams.h"
 #include "viewer/app/settings.h"
-#include "viewer/style/stylehooks.h"
+#include "viewer/style/style.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +37,12 @@ namespace {
 class FileBufferTest : public testing::Test {
 protected:
     void SetUp() override {
-        globalWordBreak = 0;
+        settings.view.wordBreak = 0;
         dir = fs::temp_directory_path() / ("vis_filebuffer_" + std::to_string(getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override {
-        globalWordBreak = 0;
+        settings.view.wordBreak = 0;
         testChunkBytes = savedChunkBytes;
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -262,7 +262,7 @@ TEST_F(FileBufferTest, WordBreakCutsAtTheBlankBeforeAWordThatWouldReachTheEdge) 
     std::string words;
     for (int i = 0; i < 20; i++)
         words += std::string(10, static_cast<char>('a' + i)) + (i < 19 ? " " : "");
-    globalWordBreak = 1;
+    settings.view.wordBreak = 1;
     auto b = loaded(words + "\n");
     // The first line starts at column 0, the later ones at column 1: both fit
     // seven words before the eighth would reach column 80.
@@ -275,7 +275,7 @@ TEST_F(FileBufferTest, WordBreakCutsAtTheBlankBeforeAWordThatWouldReachTheEdge) 
     b->restoreLineEnds();
     EXPECT_EQ(std::string(b->contents.get()), words + "\n");
 
-    globalWordBreak = 0;
+    settings.view.wordBreak = 0;
     b->analyse(sink, width);
     EXPECT_EQ(b->lineCount, 1);
     EXPECT_EQ(std::string(b->lines[0].text), words);
@@ -307,7 +307,7 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
             testChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
             SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " text "
                                             << testing::PrintToString(s));
-            globalWordBreak = wordBreak;
+            settings.view.wordBreak = wordBreak;
             auto b = loaded(s);
             Model m = model(s, wordBreak, 80);
             ASSERT_EQ(b->binary, m.binary);
@@ -467,7 +467,7 @@ TEST_F(FileBufferTest, FileThatGrewAfterTheReadIsShownAsRead) {
     EXPECT_EQ(b->info->size, 100009);
     EXPECT_EQ(b->contentsSize, 8);
     EXPECT_EQ(b->hexRowCount(), 1);
-    globalWordBreak = 1;
+    settings.view.wordBreak = 1;
     b->analyse(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two"}));
     b->unload(1);
@@ -593,51 +593,23 @@ TEST_F(FileBufferTest, StandardInputThatCannotBeReadIsReportedAndKeptEmpty) {
 
 namespace {
 
-// A style as the style hooks present it: only its filter and word break.
-struct FakeStyle {
-    std::string filter;
-    int wordBreak = 1;
-};
-FakeStyle fakeStyle;
-
-Style* asStyle(FakeStyle& s) {
-    return reinterpret_cast<Style*>(&s);
-}
-FakeStyle& fake(const Style& s) {
-    return *reinterpret_cast<FakeStyle*>(const_cast<Style*>(&s));
-}
-
+// Every file gets one style ("*"), whose filter and word break a test sets.
 class FilteredBufferTest : public FileBufferTest {
 protected:
     void SetUp() override {
         FileBufferTest::SetUp();
-        saved = styleHooks;
-        styleHooks.findStyleForFile = [](const CString&) { return asStyle(fakeStyle); };
-        styleHooks.field = [](const Style& s, StyleField which) {
-            switch (which) {
-            case styleFilterEnabled:
-                return 1;
-            case styleWordBreak:
-                return fake(s).wordBreak;
-            case styleTabWidth:
-                return 3;
-            default:
-                return 0;
-            }
-        };
-        styleHooks.setField = [](Style& s, StyleField which, int value) {
-            if (which == styleWordBreak)
-                fake(s).wordBreak = value;
-        };
-        styleHooks.name = [](const Style&) { return "fake"; };
-        styleHooks.externalFilter = [](const Style& s) { return fake(s).filter.c_str(); };
-        styleHooks.syntaxActive = [](const Style*) { return false; };
+        clearStyles();
+        styles.push_back(std::make_unique<Style>());
+        style = styles.back().get();
+        style->name = "fake";
+        style->extensions.push_back("*");
+        style->view.wordBreak = 1;
     }
     void TearDown() override {
-        styleHooks = saved;
+        clearStyles();
         FileBufferTest::TearDown();
     }
-    StyleHooks saved;
+    Style* style = nullptr;
 };
 
 } // namespace
@@ -645,8 +617,8 @@ protected:
 TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
     // A name that would end the quoting or start a command if pasted as is.
     std::string path = write("it's $(touch pwned); x", "b\na\n");
-    fakeStyle.filter = "sort %s";
-    fakeStyle.wordBreak = 0;
+    style->externalFilter = "sort %s";
+    style->view.wordBreak = 0;
     auto b = bufferOn(path, 4);
     EXPECT_EQ(b->info->piped, 1);
     b->load(sink, width);
@@ -660,8 +632,8 @@ TEST_F(FilteredBufferTest, FilterOutputIsLoadedAndTheNameStaysOneShellWord) {
 // takes the screen back after it: the sink hears of both.
 TEST_F(FilteredBufferTest, FilterStartAndEndGoToTheSink) {
     std::string path = write("sorted", "b\na\n");
-    fakeStyle.filter = "sort %s";
-    fakeStyle.wordBreak = 0;
+    style->externalFilter = "sort %s";
+    style->view.wordBreak = 0;
     auto b = bufferOn(path, 4);
     b->load(sink, width);
     EXPECT_EQ(sink.filterEvents, (std::vector<std::string>{"starting", "started", "ended"}));
@@ -672,8 +644,8 @@ TEST_F(FilteredBufferTest, FilterStartAndEndGoToTheSink) {
 
 TEST_F(FilteredBufferTest, FilterOutputOfAnotherSizeIsNoChangeOnDisk) {
     std::string path = write("short", "b\na\n");
-    fakeStyle.filter = "sed p %s"; // every line twice: 8 bytes
-    fakeStyle.wordBreak = 0;
+    style->externalFilter = "sed p %s"; // every line twice: 8 bytes
+    style->view.wordBreak = 0;
     auto b = bufferOn(path, 4);
     b->load(sink, width);
     ASSERT_EQ(b->info->size, 8);
@@ -698,7 +670,7 @@ TEST_F(FilteredBufferTest, FilterFailuresAreReported) {
     std::string path = write("input", "text\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
-        fakeStyle.filter = c.filter;
+        style->externalFilter = c.filter;
         auto b = bufferOn(path, 5);
         b->load(sink, width);
         EXPECT_EQ(b->contents != nullptr, c.loaded);
@@ -716,13 +688,13 @@ TEST_F(FilteredBufferTest, FilterProgramIsFoundWithACmdSuffixOnThePath) {
     fs::permissions(script, fs::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    fakeStyle.filter = "upcase.cmd %s";
+    style->externalFilter = "upcase.cmd %s";
     std::string path = write("lower", "abc\n");
     auto b = bufferOn(path, 4);
     b->load(sink, width);
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"ABC"}));
     // Named without its suffix, it is found and run under its full name.
-    fakeStyle.filter = "upcase %s";
+    style->externalFilter = "upcase %s";
     auto c = bufferOn(path, 4);
     c->load(sink, width);
     EXPECT_EQ(lineTexts(*c), (std::vector<std::string>{"ABC"}));
@@ -730,29 +702,25 @@ TEST_F(FilteredBufferTest, FilterProgramIsFoundWithACmdSuffixOnThePath) {
 }
 
 TEST_F(FilteredBufferTest, SyntaxColouringSwitchesTheStylesWordBreakOff) {
-    styleHooks.syntaxActive = [](const Style*) { return true; };
-    styleHooks.beginSyntaxAnalysis = [](Style&) -> void* { return new int(0); };
-    // Every line after one ending in "\\" continues a preprocessor line.
-    styleHooks.syntaxStep = [](void*, const char*, int&) { return 0; };
-    styleHooks.syntaxLineEnd = [](void*, char last, int layout) {
-        return last == '\\' ? int(statePreprocessor) : layout;
-    };
-    styleHooks.endSyntaxAnalysis = [](void* a) { delete static_cast<int*>(a); };
-    fakeStyle.filter = "";
-    fakeStyle.wordBreak = 1;
+    // Syntax colouring: a reserved word; "#" lines continued by "\\".
+    style->reserved.push_back("define");
+    style->openPreprocessor = "#";
+    style->lineContinuation = '\\';
+    style->externalFilter = "";
+    style->view.wordBreak = 1;
     std::string words;
     for (int i = 0; i < 30; i++)
         words += "word ";
     auto b = loaded("#define x \\\n  1\n" + words + "\n");
-    EXPECT_EQ(fakeStyle.wordBreak, 0);
+    EXPECT_EQ(style->view.wordBreak, 0);
     EXPECT_EQ(b->info->piped, 0);
-    EXPECT_EQ(lineStates(*b), (std::vector<int>{0, statePreprocessor, 0}));
+    EXPECT_EQ(lineStates(*b), (std::vector<int>{statePreprocessor, statePreprocessor, 0}));
 }
 
 TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
     // The filter key marks the buffers of a style piped as the style's
     // filter switch says, also for a style whose filter text is empty.
-    fakeStyle.filter = "";
+    style->externalFilter = "";
     std::string path = write("plain", "from the file\n");
     auto b = bufferOn(path, 14);
     b->info->piped = 1;
@@ -764,8 +732,8 @@ TEST_F(FilteredBufferTest, NamedFileWithoutActiveFilterIsReadFromTheFile) {
 // which has no file that a filter could be given: the input itself is shown,
 // and switching the style's filter never throws it away.
 TEST_F(FilteredBufferTest, StandardInputIsReadItselfAndKeptWhateverTheStylesFilter) {
-    fakeStyle.filter = "sort %s";
-    fakeStyle.wordBreak = 0;
+    style->externalFilter = "sort %s";
+    style->view.wordBreak = 0;
     std::string path = write("stdin", "b\na\n");
     ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
     std::unique_ptr<FileBuffer> b(newStdinBuffer());
@@ -833,7 +801,7 @@ TEST_F(FileBufferTest, StandardInputIndexedAsItArrivesMatchesTheWholeInput) {
         {"ends in line end", "one\ntwo\n", 0},
     };
     for (const Case& c : cases) {
-        globalWordBreak = c.wordBreak;
+        settings.view.wordBreak = c.wordBreak;
         auto whole = loaded(c.bytes);
         for (size_t split = 0; split <= c.bytes.size(); split++) {
             SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));

@@ -1,10 +1,12 @@
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 
 #include "viewer/app/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -12,17 +14,24 @@ namespace {
 
 class StyleFile : public ::testing::Test {
 protected:
-    void SetUp() override { clearStyles(); }
-    void TearDown() override { clearStyles(); }
+    void SetUp() override {
+        clearStyles();
+        saved = settings;
+    }
+    void TearDown() override {
+        clearStyles();
+        settings = saved;
+    }
 
     // Parses `text` as the style file "t.set"; returns the error ("" for none).
-    std::string parse(const std::string& text, const StyleDefaults& defaults = {}) {
+    std::string parse(const std::string& text) {
         CString error;
-        int ok =
-            parseStyles(text.data(), static_cast<long long>(text.size()), "t.set", defaults, error);
+        int ok = parseStyles(text.data(), static_cast<long long>(text.size()), "t.set", error);
         EXPECT_EQ(ok == 1, error.length() == 0);
         return std::string(error);
     }
+
+    Settings saved;
 
     static std::vector<std::string> words(const Style& s) {
         std::vector<std::string> out;
@@ -42,7 +51,8 @@ TEST_F(StyleFile, ReportsTheFirstErrorWithItsLine) {
         {"Stile C (.c) {}", "t.set(1): 'Style' expected\n"},
         {"; comment\n\n  {", "t.set(3): 'Style' expected\n"},
         {"Style C .c) {}", "t.set(1): '(' expected\n"},
-        {"Style C\n(.c\nfoo) {}", "t.set(3): file extension expected\n"},
+        {"Style C\n(.c\n{) {}", "t.set(3): file extension expected\n"},
+        {"Style C (.c =>) {}", "t.set(1): file extension expected\n"},
         {"Style C (.c) { BOGUS => 1 }", "t.set(1): undefined style element 'BOGUS'\n"},
         {"Style C (.c) { ( }", "t.set(1): undefined style element '('\n"},
         {"Style C (.c) {\nFOREGNDCOLOR => YELLOW \n}", "t.set(2): Invalid color 'YELLOW '\n"},
@@ -102,15 +112,15 @@ TEST_F(StyleFile, RangeLimitsAreInclusive) {
     EXPECT_EQ(parse("Style C (.c) {\nTABWIDTH => 20\nTOPLINEFORMAT => 0\n}\n"
                     "Style D (.d) {\nTABWIDTH => 1\nTOPLINEFORMAT => x\n}\n"),
               "");
-    EXPECT_EQ(styles[0]->tabWidth, 20);
-    EXPECT_EQ(styles[1]->tabWidth, 1);
-    EXPECT_EQ(styles[1]->topLineFormat, 0); // no digits counts as 0
+    EXPECT_EQ(styles[0]->view.tabWidth, 20);
+    EXPECT_EQ(styles[1]->view.tabWidth, 1);
+    EXPECT_EQ(styles[1]->view.topLineFormat, 0); // no digits counts as 0
 }
 
 TEST_F(StyleFile, OutOfRangeNumberIsStoredBeforeTheError) {
     EXPECT_NE(parse("Style C (.c) {\nTABWIDTH => 25\n}"), "");
     ASSERT_EQ(styles.size(), 1u);
-    EXPECT_EQ(styles[0]->tabWidth, 25);
+    EXPECT_EQ(styles[0]->view.tabWidth, 25);
 }
 
 TEST_F(StyleFile, CommentAndBlankLinesOnlyGiveNoStyles) {
@@ -120,10 +130,6 @@ TEST_F(StyleFile, CommentAndBlankLinesOnlyGiveNoStyles) {
 }
 
 TEST_F(StyleFile, ReadsEveryElement) {
-    StyleDefaults d;
-    d.foregndColor = 2;
-    d.tabWidth = 5;
-    d.textWithLayout = 0;
     EXPECT_EQ(parse("sTyLe Demo (.d .dd\n .ddd) {\n"
                     " FOREGNDCOLOR => lightcyan\n"
                     " BACKGNDCOLOR => BLUE\n"
@@ -143,21 +149,20 @@ TEST_F(StyleFile, ReadsEveryElement) {
                     " LINECONTINUATION => &&\n OPENPREPROCESSOR => {$\n"
                     " CLOSEPREPROCESSOR => }\n COMMENTCOLUMN => 40\n"
                     " EXTERNALFILTER => gzip -dc %s\n EDITOR => ed %s \n"
-                    "}\n",
-                    d),
+                    "}\n"),
               "");
     ASSERT_EQ(styles.size(), 1u);
     const Style& s = *styles[0];
     EXPECT_EQ(std::string(s.name), "Demo");
     ASSERT_EQ(s.extensions.size(), 3u);
     EXPECT_EQ(std::string(s.extensions[2]), ".ddd");
-    EXPECT_EQ(s.foregndColor, 11);
-    EXPECT_EQ(s.backgndColor, 1);
-    EXPECT_EQ(s.selectedForegndColor, 15);
-    EXPECT_EQ(s.selectedBackgndColor, 4);
-    EXPECT_EQ(s.boldColor, 14);
-    EXPECT_EQ(s.underlineColor, 2);
-    EXPECT_EQ(s.boldUnderlineColor, 3);
+    EXPECT_EQ(s.view.foregndColor, 11);
+    EXPECT_EQ(s.view.backgndColor, 1);
+    EXPECT_EQ(s.view.selectedForegndColor, 15);
+    EXPECT_EQ(s.view.selectedBackgndColor, 4);
+    EXPECT_EQ(s.view.boldColor, 14);
+    EXPECT_EQ(s.view.underlineColor, 2);
+    EXPECT_EQ(s.view.boldUnderlineColor, 3);
     EXPECT_EQ(s.symbolsColor, 0);
     EXPECT_EQ(s.commentColor, 8);
     EXPECT_EQ(s.stringColor, 6);
@@ -165,13 +170,13 @@ TEST_F(StyleFile, ReadsEveryElement) {
     EXPECT_EQ(s.preprocessorColor, 5);
     EXPECT_EQ(s.numberColor, 13);
     EXPECT_EQ(s.identColor, 7);
-    EXPECT_EQ(s.expandTabs, 0);
-    EXPECT_EQ(s.highBitFilter, 1);
-    EXPECT_EQ(s.textWithLayout, 1);
-    EXPECT_EQ(s.wordBreak, 1);
-    EXPECT_EQ(s.tabWidth, 12);
-    EXPECT_EQ(s.displayMode, 1);
-    EXPECT_EQ(s.topLineFormat, 2);
+    EXPECT_EQ(s.view.expandTabs, 0);
+    EXPECT_EQ(s.view.highBitFilter, 1);
+    EXPECT_EQ(s.view.textWithLayout, 1);
+    EXPECT_EQ(s.view.wordBreak, 1);
+    EXPECT_EQ(s.view.tabWidth, 12);
+    EXPECT_EQ(s.view.displayMode, 1);
+    EXPECT_EQ(s.view.topLineFormat, 2);
     EXPECT_EQ(s.caseSensitive, 0);
     EXPECT_EQ(s.caseConvert, 1);
     EXPECT_EQ(words(s), (std::vector<std::string>{"begin", "end"}));
@@ -192,30 +197,39 @@ TEST_F(StyleFile, ReadsEveryElement) {
     EXPECT_EQ(s.filterEnabled, 1);
 }
 
-TEST_F(StyleFile, UnsetValuesComeFromTheSettingsAndReadableDefaults) {
-    StyleDefaults d;
-    d.foregndColor = 0;
-    d.backgndColor = 7; // black on light grey
-    d.boldColor = 4;
-    d.tabWidth = 6;
-    d.expandTabs = 0;
-    d.topLineFormat = 1;
+TEST_F(StyleFile, UnsetValuesFollowTheSettingsAndSyntaxColoursSuitThem) {
+    settings.view.foregndColor = 0;
+    settings.view.backgndColor = 7; // black on light grey
+    settings.view.boldColor = 4;
+    settings.view.tabWidth = 6;
+    settings.view.expandTabs = 0;
+    settings.view.topLineFormat = 1;
     EXPECT_EQ(parse("Style A (.a) { RESERVED => x\n}\n"
                     "Style B (.b) { BACKGNDCOLOR => BLACK\n FOREGNDCOLOR => LIGHTGRAY\n"
                     " NUMBERCOLOR => LIGHTRED\n }\n"
-                    "Style Y (.y) { BACKGNDCOLOR => YELLOW\n }\n",
-                    d),
+                    "Style Y (.y) { BACKGNDCOLOR => YELLOW\n }\n"),
               "");
     ASSERT_EQ(styles.size(), 3u);
     const Style& a = *styles[0];
-    EXPECT_EQ(a.foregndColor, 0);
-    EXPECT_EQ(a.backgndColor, 7);
-    EXPECT_EQ(a.boldColor, 4);
-    EXPECT_EQ(a.tabWidth, 6);
-    EXPECT_EQ(a.expandTabs, 0);
-    EXPECT_EQ(a.topLineFormat, 1);
-    EXPECT_EQ(a.displayMode, 0);
-    EXPECT_EQ(a.wordBreak, 0);
+    // Left unset: the global settings are in force, also after a change.
+    EXPECT_EQ(a.view.tabWidth, notSet);
+    const ViewSettings shown = settingsInForce(&a);
+    EXPECT_EQ(shown.foregndColor, 0);
+    EXPECT_EQ(shown.backgndColor, 7);
+    EXPECT_EQ(shown.boldColor, 4);
+    EXPECT_EQ(shown.tabWidth, 6);
+    EXPECT_EQ(shown.expandTabs, 0);
+    EXPECT_EQ(shown.topLineFormat, 1);
+    settings.view.tabWidth = 9;
+    EXPECT_EQ(settingsInForce(&a).tabWidth, 9);
+    EXPECT_EQ(&settingToChange(styles[0].get(), &ViewSettings::tabWidth), &settings.view.tabWidth);
+    // A style's own display mode and word break start at 0.
+    EXPECT_EQ(a.view.displayMode, 0);
+    EXPECT_EQ(a.view.wordBreak, 0);
+    // What a style sets is its own, and the keys change it there.
+    EXPECT_EQ(settingsInForce(styles[1].get()).backgndColor, 0);
+    EXPECT_EQ(&settingToChange(styles[1].get(), &ViewSettings::backgndColor),
+              &styles[1]->view.backgndColor);
     EXPECT_EQ(a.caseSensitive, 1);
     EXPECT_EQ(a.caseConvert, 0);
     EXPECT_EQ(a.commentColumn, 0);
@@ -223,12 +237,12 @@ TEST_F(StyleFile, UnsetValuesComeFromTheSettingsAndReadableDefaults) {
     EXPECT_EQ(a.lineContinuation, 0);
     for (const Style* s : {styles[0].get(), styles[1].get(), styles[2].get()}) {
         SCOPED_TRACE(std::string(s->name));
-        EXPECT_EQ(s->identColor, s->foregndColor);
+        EXPECT_EQ(s->identColor, settingsInForce(s).foregndColor);
         for (int c : {s->symbolsColor, s->commentColor, s->stringColor, s->reservedColor,
                       s->preprocessorColor, s->numberColor}) {
             EXPECT_GE(c, 0);
             EXPECT_LE(c, 15);
-            EXPECT_NE(c, s->backgndColor);
+            EXPECT_NE(c, settingsInForce(s).backgndColor);
         }
     }
     // A dark background gets bright colours; a set colour stays.
@@ -249,7 +263,7 @@ TEST_F(StyleFile, BaseStylesCopyFieldsAndAppendLists) {
     EXPECT_EQ(std::string(s.name), "Three");
     ASSERT_EQ(s.extensions.size(), 1u);
     EXPECT_EQ(std::string(s.extensions[0]), ".3");
-    EXPECT_EQ(s.tabWidth, 7);                     // the later base wins
+    EXPECT_EQ(s.view.tabWidth, 7);                // the later base wins
     EXPECT_EQ(s.commentColor, 4);                 // from Two
     EXPECT_EQ(std::string(s.strings), "");        // Two's (empty) text overwrote One's
     EXPECT_EQ(std::string(s.externalFilter), ""); // likewise
@@ -336,6 +350,71 @@ TEST_F(StyleFile, FindsTheStyleForAFile) {
     EXPECT_EQ(findStyleByName("nosuch"), nullptr);
 }
 
+TEST_F(StyleFile, FindsStylesByFileNameAndByTheFirstLine) {
+    EXPECT_EQ(parse("Style Make (.mk Makefile GNUmakefile) {\n INTERPRETER => make\n}\n"
+                    "Style CMake (.cmake CMakeLists.txt) {}\n"
+                    "Style Text (.txt) {}\n"
+                    "Style Py (.py) {\n INTERPRETER => python\n => pypy\n}\n"
+                    "Style Sh (.sh) {\n INTERPRETER\n => sh\n => bash\n}\n"
+                    "Style Zip (.zz) {\n INTERPRETER => bash\n EXTERNALFILTER => zcat %s\n}\n"
+                    "Style Default (*) {}\n"),
+              "");
+    Style* make = styles[0].get();
+    Style* cmake = styles[1].get();
+    Style* text = styles[2].get();
+    Style* py = styles[3].get();
+    Style* sh = styles[4].get();
+    Style* def = styles[6].get();
+    EXPECT_EQ(std::string(cmake->extensions[1]), "CMakeLists.txt"); // one entry, "." and all
+    EXPECT_EQ(std::string(py->interpreters[1]), "pypy");
+    const struct {
+        const char* name;
+        const char* firstLine;
+        Style* style;
+    } cases[] = {
+        {"/src/Makefile", "", make},
+        {"GNUmakefile", "", make},
+        {"makefile", "", make},            // names compare without regard to case, as extensions do
+        {"dir/CMakeLists.txt", "", cmake}, // the name wins over the extension
+        {"notes.txt", "#!/bin/sh", text},  // and the extension over the first line
+        {"Makefile.old", "", def},
+        {"Makefile/x", "", def}, // a directory's name is not the file's
+        {"script", "#!/bin/sh\n", sh},
+        {"script", "#! /bin/bash -e\r\n", sh},
+        {"script", "#!/usr/bin/env python3\n", py},
+        {"script", "#!/usr/bin/env -S VAR=1 python3.11 -u\n", py},
+        {"script", "#!/usr/bin/pypy3", py},
+        {"script", "#!/usr/bin/make -f\n", make},
+        {"script", "#!/usr/bin/pythonista\n", def}, // a longer name is another program
+        {"script", "#!/usr/bin/perl\n", def},
+        {"script", "# /bin/sh\n", def},
+        {"script", "#!/usr/bin/env\n", def},
+        {"", "#!/bin/bash\n", sh}, // standard input
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.firstLine);
+        const long long size = static_cast<long long>(std::strlen(c.firstLine));
+        EXPECT_EQ(findStyleForFile(c.name, c.firstLine, size), c.style);
+    }
+    // Without the text only the name counts; a style with a filter is never
+    // chosen by the first line (the file has been read by then).
+    EXPECT_EQ(findStyleForFile("script"), def);
+    EXPECT_EQ(findStyleForFile("x", "#!/bin/bash", 11), sh);
+}
+
+TEST_F(StyleFile, NewElementsInheritLikeTheirKinds) {
+    EXPECT_EQ(parse("Style Base (Build) {\n INTERPRETER => make\n"
+                    " MULTILINESTRING => \"\"\"\n}\n"
+                    "Style Derived (.d) base {\n MULTILINESTRING => '''\n =>\n}\n"),
+              "");
+    const Style& d = *styles[1];
+    EXPECT_TRUE(d.interpreters.empty()); // like the extensions
+    ASSERT_EQ(d.multiLineStrings.size(), 2u);
+    EXPECT_EQ(std::string(d.multiLineStrings[0]), "\"\"\""); // the base's, then its own
+    EXPECT_EQ(std::string(d.multiLineStrings[1]), "'''");
+    EXPECT_EQ(findStyleForFile("Build"), styles[0].get());
+}
+
 TEST_F(StyleFile, NoDefaultStyleWithoutAStarOnlyList) {
     EXPECT_EQ(parse("Style Mixed (* .m) {}\n"), "");
     EXPECT_EQ(findStyleForFile("a.x"), nullptr);
@@ -352,26 +431,33 @@ TEST_F(StyleFile, OptionsDisableFilterAndSyntax) {
     EXPECT_EQ(disableStyleSyntax("none"), 0);
 }
 
-TEST(NextTabStop, UsesTheStyleOrTheGlobalWidth) {
+TEST(NextTabStop, GoesToTheNextMultipleOfTheWidth) {
+    EXPECT_EQ(nextTabStop(0, 8), 8);
+    EXPECT_EQ(nextTabStop(7, 8), 8);
+    EXPECT_EQ(nextTabStop(8, 8), 16);
+    EXPECT_EQ(nextTabStop(4, 3), 6);
+    EXPECT_EQ(nextTabStop(4, 0), 5); // a damaged width never divides by zero
+    EXPECT_EQ(nextTabStop(5000000000LL, 8), 5000000008LL);
+}
+
+TEST(SettingsInForce, TabWidthIsTheStylesOrTheGlobalAndNeverBelowOne) {
+    const Settings saved = settings;
     Style s;
-    s.tabWidth = 8;
-    EXPECT_EQ(nextTabStop(0, &s), 8);
-    EXPECT_EQ(nextTabStop(7, &s), 8);
-    EXPECT_EQ(nextTabStop(8, &s), 16);
-    s.tabWidth = 3;
-    EXPECT_EQ(nextTabStop(4, &s), 6);
-    s.tabWidth = 0; // never divides by zero
-    EXPECT_EQ(nextTabStop(4, &s), 5);
-    const int saved = settings.tabWidth;
-    settings.tabWidth = 4;
-    EXPECT_EQ(nextTabStop(5, nullptr), 8);
-    settings.tabWidth = saved;
+    s.view.tabWidth = 3;
+    settings.view.tabWidth = 4;
+    EXPECT_EQ(settingsInForce(&s).tabWidth, 3);
+    EXPECT_EQ(settingsInForce(nullptr).tabWidth, 4);
+    s.view.tabWidth = notSet;
+    EXPECT_EQ(settingsInForce(&s).tabWidth, 4);
+    settings.view.tabWidth = 0; // a damaged setting
+    EXPECT_EQ(settingsInForce(&s).tabWidth, 1);
+    settings = saved;
 }
 
 TEST(LoadStyles, MissingFileIsNoError) {
     clearStyles();
     CString error;
-    EXPECT_EQ(loadStyles("/nonexistent/dir/vis.set", StyleDefaults(), error), 1);
+    EXPECT_EQ(loadStyles("/nonexistent/dir/vis.set", error), 1);
     EXPECT_EQ(error.length(), 0);
     EXPECT_TRUE(styles.empty());
 }
@@ -381,7 +467,7 @@ TEST(LoadStyles, ShippedStyleFileParses) {
     CString error;
     const CString path = VIS_SOURCE_DIR "/data/vis.set";
     ASSERT_TRUE(std::ifstream(static_cast<const char*>(path)).good());
-    EXPECT_EQ(loadStyles(path, StyleDefaults(), error), 1) << static_cast<const char*>(error);
+    EXPECT_EQ(loadStyles(path, error), 1) << static_cast<const char*>(error);
     EXPECT_GE(styles.size(), 15u);
     ASSERT_NE(defaultStyle, nullptr);
     EXPECT_NE(std::string(defaultStyle->editor).find("EDITOR"), std::string::npos);

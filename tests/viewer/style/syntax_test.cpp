@@ -1,3 +1,4 @@
+#include "viewer/style/styleparser.h"
 #include "viewer/style/syntax.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
-#include "viewer/style/styleconnect.h"
 #include "viewer/view/render.h"
 
 namespace {
@@ -71,9 +71,8 @@ protected:
     void load(const char* text) {
         clearStyles();
         CString error;
-        ASSERT_EQ(parseStyles(text, static_cast<long long>(std::string(text).size()), "t.set",
-                              StyleDefaults(), error),
-                  1)
+        ASSERT_EQ(
+            parseStyles(text, static_cast<long long>(std::string(text).size()), "t.set", error), 1)
             << static_cast<const char*>(error);
         style = styles.back().get();
     }
@@ -279,10 +278,10 @@ TEST_F(Scanner, ActiveOnlyWithReservedWords) {
 }
 
 TEST_F(Scanner, BeginningTheAnalysisTurnsWordBreakOff) {
-    style->wordBreak = 1;
+    style->view.wordBreak = 1;
     SyntaxAnalysis a;
     beginSyntaxAnalysis(a, *style);
-    EXPECT_EQ(style->wordBreak, 0);
+    EXPECT_EQ(style->view.wordBreak, 0);
 }
 
 TEST_F(Scanner, StyleWithoutDelimitersColoursWordsNumbersAndSymbols) {
@@ -317,6 +316,56 @@ TEST_F(Scanner, ClosingPreprocessorDelimiterEndsTheDirective) {
     EXPECT_EQ(color("{$I (*x*) a} b", statePreprocessor).colours, "ppppcccccppp.i");
 }
 
+// Python's strings: three quotes of either kind run across lines; one quote
+// ends with its line.
+const char* const pyStyle = "Style Py (.c) {\n"
+                            " FOREGNDCOLOR => LIGHTGRAY\n"
+                            " COMMENTCOLOR => GREEN\n STRINGCOLOR => CYAN\n"
+                            " RESERVEDCOLOR => WHITE\n IDENTCOLOR => YELLOW\n"
+                            " RESERVED => def\n SINGLELINECOMMENT => #\n"
+                            " MULTILINESTRING => \"\"\"\n => '''\n"
+                            " STRINGS => \"'\n ESCAPE => \\\n"
+                            "}\n";
+
+TEST_F(Scanner, MultiLineStringsRunAcrossLines) {
+    load(pyStyle);
+    const int first = stateInString, second = stateInString + 1;
+    const struct {
+        const char* text;
+        std::vector<int> states;
+    } cases[] = {
+        {"a = \"\"\"x # y\nz\n\"\"\" # c\nq\n", {0, first, first, 0}},
+        {"b = '''\n'''\n", {0, second}},
+        // An escaped quote does not end the string; a line end after the
+        // escape does not escape anything.
+        {"\"\"\"a \\\"\"\"\nb\\\nc\"\"\"\nd\n", {0, first, first, 0}},
+        // One quote, or a triple quote in a comment, ends with its line.
+        {"s = \"abc\nt = 1 # \"\"\"\nu\n", {0, 0, 0}},
+        // The other kind of triple quote does not close it.
+        {"'''a \"\"\"\nb'''\nc\n", {0, second, 0}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(analyse(c.text), c.states);
+    }
+    const struct {
+        const char* line;
+        int state;
+        const char* colours;
+    } lines[] = {
+        {"def f(): \"\"\"doc # x", statePlain, "rrr.i....ssssssssss"},
+        {"z \\\"\"\" w", first, "ssssssss"},
+        {"\"\"\" + b # c", first, "sss...i.ccc"},
+        {"ab''' x", second, "sssss.i"},
+        {"\"\"\" x", second, "sssss"},
+        {"'x' + y", statePlain, "sss...i"},
+    };
+    for (auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        EXPECT_EQ(color(l.line, l.state).colours, l.colours);
+    }
+}
+
 TEST(CompareWord, OrdersAndMatches) {
     EXPECT_EQ(compareWord("int", "int x", true), 0);
     EXPECT_EQ(compareWord("int", "int", true), 0);
@@ -338,9 +387,7 @@ TEST(FindReserved, BinarySearchOverManyWords) {
         text += " => k" + std::to_string(i * 7) + "\n";
     text += " => \xE9t\xE9\n => Zeta\n}\n";
     CString error;
-    ASSERT_EQ(
-        parseStyles(text.data(), static_cast<long long>(text.size()), "w", StyleDefaults(), error),
-        1);
+    ASSERT_EQ(parseStyles(text.data(), static_cast<long long>(text.size()), "w", error), 1);
     const Style& s = *styles[0];
     for (int i = 0; i < 7000; ++i) {
         const std::string word = "K" + std::to_string(i) + " ";
@@ -366,7 +413,6 @@ class SyntaxInTheViewer : public Scanner {
 protected:
     void SetUp() override {
         Scanner::SetUp();
-        connectStyleHooks();
         conOpenMemory(25, 80);
         screenInfo.rows = 25;
         screenInfo.cols = 80;
@@ -451,6 +497,20 @@ TEST_F(SyntaxInTheViewer, SkippedRunsKeepLineEndsAndLayoutSwitches) {
     }
 }
 
+// The pass skips long runs inside the string; the delimiters and line ends
+// still count.
+TEST_F(SyntaxInTheViewer, MultiLineStringsGetTheirLineStates) {
+    load(pyStyle);
+    const std::string filler(300, 'x');
+    auto b = loaded("def f():\n    \"\"\"" + filler + "\n" + filler + " # no\n  \"\"\" # yes\nx\n");
+    ASSERT_EQ(b->lineCount, 5);
+    std::vector<int> states;
+    for (int64_t i = 0; i < b->lineCount; ++i)
+        states.push_back(b->lines[i].state);
+    EXPECT_EQ(states, (std::vector<int>{0, 0, stateInString, stateInString, 0}));
+    EXPECT_EQ(drawn(*b, 3, 11), "sssss?ccccc");
+}
+
 TEST_F(SyntaxInTheViewer, SearchMarkKeepsItsColours) {
     auto b = loaded("return 0;\n");
     b->foundLine = 0;
@@ -465,12 +525,11 @@ class ShippedFilters : public ::testing::Test {
 protected:
     void SetUp() override {
         clearStyles();
-        connectStyleHooks();
         conOpenMemory(25, 80);
         screenInfo.rows = 25;
         screenInfo.cols = 80;
         CString error;
-        ASSERT_EQ(loadStyles(VIS_SOURCE_DIR "/data/vis.set", StyleDefaults(), error), 1);
+        ASSERT_EQ(loadStyles(VIS_SOURCE_DIR "/data/vis.set", error), 1);
         dir = std::filesystem::temp_directory_path() / ("vis_filters_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
@@ -523,7 +582,7 @@ TEST_F(ShippedFilters, ManualPageShowsItsHeadingsBold) {
     conGetText(1, 2, 4, 2, cells);
     EXPECT_EQ(std::string({char(cells[0]), char(cells[2]), char(cells[4]), char(cells[6])}),
               "NAME");
-    EXPECT_EQ(cells[1] & 0x0F, settings.boldColor);
+    EXPECT_EQ(cells[1] & 0x0F, settings.view.boldColor);
 }
 
 // A file named like a page that is not one (a rotated log) is shown as it

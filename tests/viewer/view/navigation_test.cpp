@@ -7,6 +7,7 @@
 
 #include "console/keys.h"
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 #include "viewer/view/topline.h"
 #include "viewer/view/viewkeys.h"
 #include "viewfixture.h"
@@ -75,13 +76,13 @@ TEST_F(Navigation, HexAndTextSwitchKeepsThePosition) {
     // "H" twice from a line that starts on a row boundary comes back to it.
     b.textTop = 1;
     handleViewKey(b, 'H');
-    EXPECT_EQ(b.displayMode(), 1);
+    EXPECT_EQ(b.inForce().displayMode, 1);
     EXPECT_EQ(b.hexTop, 1);
     EXPECT_EQ(rowText(2, 1, 9), "00000010 ");
     // The raw bytes show: the line end is back in the contents.
     EXPECT_EQ(b.contents[19], '\n');
     handleViewKey(b, 'h');
-    EXPECT_EQ(b.displayMode(), 0);
+    EXPECT_EQ(b.inForce().displayMode, 0);
     EXPECT_EQ(b.textTop, 1);
     EXPECT_EQ(b.contents[19], '\0');
     EXPECT_EQ(rowText(2, 1, 4), "bbb ");
@@ -179,7 +180,7 @@ TEST_F(Navigation, OneRowScrollsMoveTheRowsOnScreen) {
 TEST_F(Navigation, HexViewScrollsByRows) {
     FileBuffer& b = load(std::string(16 * 30 + 5, 'x')); // 31 rows
     handleViewKey(b, 'H');
-    ASSERT_EQ(b.displayMode(), 1);
+    ASSERT_EQ(b.inForce().displayMode, 1);
     handleViewKey(b, keys::End);
     EXPECT_EQ(b.hexTop, 8);
     handleViewKey(b, keys::PgDn);
@@ -311,7 +312,7 @@ TEST_F(Navigation, WordBreakReindexesAndResetsTheView) {
     int64_t before = b.lineCount;
     handleViewKey(b, 'W');
     EXPECT_EQ(message().substr(0, 12), "Word break o");
-    EXPECT_EQ(b.wordBreakOn(), 1);
+    EXPECT_EQ(b.inForce().wordBreak, 1);
     EXPECT_GT(b.lineCount, before);
     EXPECT_EQ(b.textTop, 0);
     EXPECT_EQ(b.foundLine, -1);
@@ -324,9 +325,9 @@ TEST_F(Navigation, TopLineLayoutCyclesThroughThree) {
     FileBuffer& b = load(numberedLines(3));
     for (int expected : {1, 2, 0}) {
         handleViewKey(b, keys::AltZ);
-        EXPECT_EQ(settings.topLineFormat, expected);
+        EXPECT_EQ(settings.view.topLineFormat, expected);
     }
-    settings.topLineFormat = 1;
+    settings.view.topLineFormat = 1;
     handleViewKey(b, keys::AltZ);
     EXPECT_EQ(rowText(1, 37, 46), "         1"); // format 2: the line at column 37
 }
@@ -412,8 +413,7 @@ TEST_F(Navigation, HexViewShowsTheRawBytesAfterAReload) {
     // The editor of the catch-all style rewrites the file it is given.
     const char* editing = "Style Any (*) {\n    EDITOR\n    => printf 'eins\\nzwei\\n' >\n}\n";
     CString error;
-    ASSERT_EQ(parseStyles(editing, static_cast<long long>(std::strlen(editing)), "test.set",
-                          StyleDefaults(), error),
+    ASSERT_EQ(parseStyles(editing, static_cast<long long>(std::strlen(editing)), "test.set", error),
               1)
         << static_cast<const char*>(error);
     handleViewKey(b, keys::AltE);

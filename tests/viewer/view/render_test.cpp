@@ -36,12 +36,12 @@ protected:
         screenInfo.cols = cols;
         saved = settings;
         settings = Settings();
-        globalDisplayMode = 0;
+        settings.view.displayMode = 0;
         path = (fs::temp_directory_path() / ("vis_render_" + std::to_string(getpid()))).string();
     }
     void TearDown() override {
         settings = saved;
-        globalDisplayMode = 0;
+        settings.view.displayMode = 0;
         std::remove(path.c_str());
     }
 
@@ -87,18 +87,18 @@ std::string padded(const std::string& s) {
 } // namespace
 
 TEST_F(RenderTest, TabsExpandToTheNextStopOrShowAsCharacterNine) {
-    settings.tabWidth = 8;
+    settings.view.tabWidth = 8;
     auto b = loaded("\tx\n\t\ty\nab\tc\n");
     EXPECT_EQ(drawn(*b, 0), padded("        x"));
     EXPECT_EQ(drawn(*b, 1), padded("                y"));
     EXPECT_EQ(drawn(*b, 2), padded("ab      c"));
-    settings.expandTabs = 0;
+    settings.view.expandTabs = 0;
     EXPECT_EQ(drawn(*b, 0), padded("\tx"));
 }
 
 TEST_F(RenderTest, HighBitFilterClearsBitSevenButNotInABinaryBuffer) {
-    settings.highBitFilter = 1;
-    settings.tabWidth = 4;
+    settings.view.highBitFilter = 1;
+    settings.view.tabWidth = 4;
     auto text = loaded("\xE9t\xE9\n");
     EXPECT_EQ(drawn(*text, 0), padded("iti"));
     auto binary = loaded(std::string("\xE9\t.\0", 4));
@@ -117,7 +117,7 @@ TEST_F(RenderTest, OverstrikeShowsUnderlineAndBoldColours) {
     // A backspace that starts the line is an ordinary character.
     EXPECT_EQ(drawn(*b, 3), padded("\bq"));
 
-    settings.textWithLayout = 0;
+    settings.view.textWithLayout = 0;
     EXPECT_EQ(drawn(*b, 0), padded("_\bx"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(RenderTest, LeftColumnAndTheCellLimit) {
     // Cells 1000..1023 of the line, then blanks: no more than 1024 cells.
     EXPECT_EQ(drawn(*b, 1), padded(line.substr(1000, 24)));
     // A tab at cell 1020 is cut at the limit; the byte after it is not shown.
-    settings.tabWidth = 8;
+    settings.view.tabWidth = 8;
     EXPECT_EQ(drawn(*b, 2), padded(std::string(20, 'x')));
 }
 
@@ -203,7 +203,7 @@ TEST_F(RenderTest, HexRowsShowOffsetDigitsAndCharacters) {
     auto b = loaded("ABCDEFGHIJKLMNOPQRST");
     b->foundOffset = 17;
     b->foundLength = 2;
-    globalDisplayMode = 1;
+    settings.view.displayMode = 1;
     redraw(*b);
     std::string r0 = "00000000 \xB3 41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50 \xB3 "
                      "ABCDEFGHIJKLMNOP";
@@ -225,7 +225,7 @@ TEST_F(RenderTest, HexRowsOfAFileThatGrewShowOnlyTheBytesRead) {
     std::fputs(std::string(4000, 'z').c_str(), f);
     std::fclose(f);
     ASSERT_EQ(b->hasChanged(), 1); // as the clock thread finds it
-    globalDisplayMode = 1;
+    settings.view.displayMode = 1;
     redraw(*b);
     EXPECT_EQ(text(3), padded("00000010 \xB3 51 52 53 54" + std::string(40, ' ') + "\xB3 QRST"));
     EXPECT_EQ(text(4), padded(""));
@@ -235,10 +235,10 @@ TEST_F(RenderTest, HexRowsOfAFileThatGrewShowOnlyTheBytesRead) {
 // again in the other view, has its line ends as that view wants them.
 TEST_F(RenderTest, EachViewShowsTheLineEndsItWants) {
     auto b = loaded("aaa\nbbb\n"); // indexed: the ends are NULs now
-    globalDisplayMode = 1;
+    settings.view.displayMode = 1;
     redraw(*b);
     EXPECT_EQ(text(2).substr(0, 35), "00000000 \xB3 61 61 61 0A  62 62 62 0A");
-    globalDisplayMode = 0;
+    settings.view.displayMode = 0;
     redraw(*b);
     EXPECT_EQ(text(2), padded("aaa"));
     EXPECT_EQ(text(3), padded("bbb"));
@@ -270,7 +270,7 @@ TEST_F(RenderTest, UnloadedBufferShowsEmptyInBothViews) {
     loadBuffer(*b); // fails: stays unloaded, with the size of its directory entry
     ASSERT_EQ(b->contents, nullptr);
     for (int mode = 0; mode < 2; mode++) {
-        globalDisplayMode = mode;
+        settings.view.displayMode = mode;
         redraw(*b);
         for (int y = 2; y < rows; y++)
             EXPECT_EQ(text(y), padded("")) << y;
@@ -285,7 +285,7 @@ TEST_F(RenderTest, HexRowsOnAWideScreenClearTheRestOfTheRow) {
     screenInfo.cols = wide;
     auto b = loaded(std::string(200, 'x') + "\n" + std::string(200, 'y') + "\n");
     redraw(*b);
-    globalDisplayMode = 1;
+    settings.view.displayMode = 1;
     redraw(*b);
     for (int y = 2; y < rows; y++) {
         unsigned char cells[2 * wide];

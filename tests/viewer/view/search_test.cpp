@@ -232,6 +232,7 @@ TEST_F(Search, ExpressionsAskOnlyLinesWithTheirLiteralRunsInOrder) {
 TEST_F(Search, MovingTheTextViewToAMatch) {
     // Line 0 holds tabs (width 3): bytes 0, 1 are tabs, so byte 2 is at
     // column 6.
+    settings.view.tabWidth = 3;
     FileBuffer& b = load("\t\tX" + std::string(200, 'y') + "\n" + numberedLines(99));
     struct Case {
         const char* what;
@@ -275,7 +276,7 @@ TEST_F(Search, MovingTheTextViewToAMatch) {
         EXPECT_EQ(b.textTop, 50);
     }
     // Without tab expansion the byte offset is the column.
-    settings.expandTabs = 0;
+    settings.view.expandTabs = 0;
     b.foundLine = 0;
     b.foundColumn = 96;
     b.foundLength = 5;
@@ -475,7 +476,7 @@ TEST_F(Search, ScrollMarksStayAfterASearchThatMovesNothing) {
 TEST_F(Search, HexViewSearchMarksTheBytesAndMovesToTheirRow) {
     FileBuffer& b = load(numberedLines(200) + "TARGET\n" + numberedLines(5));
     handleViewKey(b, 'H');
-    ASSERT_EQ(b.displayMode(), 1);
+    ASSERT_EQ(b.inForce().displayMode, 1);
     search(b, 'f', "target");
     ASSERT_EQ(b.foundLine, 200);
     int64_t offset = b.foundOffset;

@@ -37,13 +37,13 @@ protected:
         screenInfo.cols = cols;
         saved = settings;
         settings = Settings();
-        globalDisplayMode = 0;
-        globalWordBreak = 0;
+        settings.view.displayMode = 0;
+        settings.view.wordBreak = 0;
         path = (fs::temp_directory_path() / ("vis_textrow_" + std::to_string(getpid()))).string();
     }
     void TearDown() override {
         settings = saved;
-        globalWordBreak = 0;
+        settings.view.wordBreak = 0;
         std::remove(path.c_str());
     }
 
@@ -103,8 +103,8 @@ protected:
 };
 
 TEST_F(Utf8Rows, EachCharacterTakesItsCellsAndEveryOtherByteShowsSetApart) {
-    settings.tabWidth = 4;
-    settings.textWithLayout = 0;
+    settings.view.tabWidth = 4;
+    settings.view.textWithLayout = 0;
     const struct {
         const char* name;
         std::string line;
@@ -161,7 +161,7 @@ TEST_F(Utf8Rows, ACodePage437BufferShowsEveryByteAsItsGlyph) {
     EXPECT_EQ(shown(2), "Gr├╝µùÑ←");
     EXPECT_EQ(picture(2), "bbbbbbbb");
     // The high-bit filter still clears bit 7 in a UTF-8 buffer.
-    settings.highBitFilter = 1;
+    settings.view.highBitFilter = 1;
     auto u = loaded("Gr\xC3\xBC"
                     "e\n");
     draw(*u, 0);
@@ -240,7 +240,7 @@ TEST_F(Utf8Rows, ColourSequencesColourTheTextUntilTheLineEnds) {
     EXPECT_EQ(cells(3)[0].attribute, normal);
 
     // Without text with layout the sequence shows as it stands.
-    settings.textWithLayout = 0;
+    settings.view.textWithLayout = 0;
     b->foundLine = -1;
     draw(*b, 0);
     EXPECT_EQ(shown(2), "a←[32mgreen");
@@ -308,7 +308,7 @@ TEST_F(Utf8Rows, WordBreakCountsTheColumnsCharactersTake) {
     std::string more;
     for (int i = 0; i < 45; i++)
         more += "\xC3\xB6";
-    globalWordBreak = 1;
+    settings.view.wordBreak = 1;
     auto u = loaded(umlauts + " " + more + "\n");
     EXPECT_EQ(u->lineCount, 1);
     auto p = loaded(umlauts + " " + more + "\n", charsetCp437);

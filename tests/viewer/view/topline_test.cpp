@@ -119,7 +119,7 @@ TEST_F(TopLineRow, FullRowsOfTheThreeLayouts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        settings.topLineFormat = c.format;
+        settings.view.topLineFormat = c.format;
         buffer->leftColumn = c.leftColumn;
         showTopLine(*buffer, 0);
         EXPECT_EQ(rowText(1), c.row);
@@ -139,7 +139,7 @@ TEST_F(TopLineRow, QuickUpdateRewritesOnlyTheNumbers) {
     EXPECT_EQ(quick.substr(31), full.substr(31));
 
     // Format 2 writes only the line number at column 37.
-    settings.topLineFormat = 2;
+    settings.view.topLineFormat = 2;
     showTopLine(*buffer, 0);
     full = rowText(1);
     buffer->textTop = 999;
@@ -165,14 +165,14 @@ TEST_F(TopLineRow, ChangeOnDiskTurnsTheQuickUpdateIntoAFullRowWithTheMark) {
 TEST_F(TopLineRow, StandardInputAndEmptyBuffers) {
     FileBuffer piped(new FileInfo("", "<stdin>", "", 0, Time(1, 2, 3), Date(1, 1, 2000), 1));
     piped.lineCount = 1;
-    settings.topLineFormat = 1;
+    settings.view.topLineFormat = 1;
     showTopLine(piped, 0);
     EXPECT_EQ(rowText(1, 1, 23), "         1 " + bar + "       100%");
     EXPECT_EQ(rowText(1, 58, 80), "<stdin>" + blanks(16));
 
     // Before anything is indexed (the top line drawn while loading).
     FileBuffer unloaded(new FileInfo("/tmp", "x", "/tmp/x", 0, Time(), Date(), 0));
-    settings.topLineFormat = 0;
+    settings.view.topLineFormat = 0;
     showTopLine(unloaded, 0);
     EXPECT_EQ(rowText(1, 1, 23), "         0 " + bar + "          0");
 }

@@ -26,8 +26,6 @@ protected:
     void SetUp() override {
         saved = settings;
         settings = Settings();
-        globalDisplayMode = 0;
-        globalWordBreak = 0;
         openScreen(rows, cols);
         dir = std::filesystem::temp_directory_path() /
               ("vis_view_" + std::to_string(getpid()) + "_" +
@@ -37,8 +35,6 @@ protected:
     void TearDown() override {
         buffer.reset();
         settings = saved;
-        globalDisplayMode = 0;
-        globalWordBreak = 0;
         closeScreenLock();
         std::filesystem::remove_all(dir);
     }

@@ -1,3 +1,0 @@
-#include "viewer/style/stylehooks.h"
-
-StyleHooks styleHooks;
