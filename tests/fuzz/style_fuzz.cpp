@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     findStyleForFile("a.c");
+    // The bytes as the first line of a file that no style lists by name.
+    findStyleForFile("script", owned.get(), static_cast<long long>(size));
     clearStyles();
     return 0;
 }
