@@ -48,7 +48,7 @@ int32_t& settingToChange(int32_t ViewSettings::*field) {
 // The style whose setting a key changed, or null when it was the global one.
 const Style* changedStyle(int32_t ViewSettings::*field) {
     const Style* style = current().style;
-    return style && style->view.*field != notSet ? style : nullptr;
+    return styleSets(style, field) ? style : nullptr;
 }
 
 // The next of the 16 text colours, 15 wrapping to 0.

@@ -138,10 +138,12 @@ ViewSettings settingsInForce(const Style* style) {
     return v;
 }
 
+bool styleSets(const Style* style, int32_t ViewSettings::*field) {
+    return style && style->view.*field != notSet;
+}
+
 int32_t& settingToChange(Style* style, int32_t ViewSettings::*field) {
-    if (style && style->view.*field != notSet)
-        return style->view.*field;
-    return settings.view.*field;
+    return styleSets(style, field) ? style->view.*field : settings.view.*field;
 }
 
 void clearStyleSetting(int32_t ViewSettings::*field) {

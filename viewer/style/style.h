@@ -112,8 +112,9 @@ int disableStyleSyntax(const CString& name);
 // style is null). tabWidth is never below 1.
 ViewSettings settingsInForce(const Style* style);
 // The field that a key changes for a file of this style: the style's own when
-// the style sets it, else the global setting (which Ctrl-S saves).
+// the style sets it (styleSets), else the global setting (which Ctrl-S saves).
 int32_t& settingToChange(Style* style, int32_t ViewSettings::*field);
+bool styleSets(const Style* style, int32_t ViewSettings::*field);
 
 // Every style leaves the setting to the global one from now on (a
 // command-line option holds for every file).
