@@ -118,17 +118,18 @@ TEST_F(SavedSettings, WhatAStyleSetsStaysTheStylesAndIsNotSaved) {
 }
 
 TEST_F(SavedSettings, OptionsActOnEveryFileWhateverItsStyleSets) {
-    // Text files get a style that sets text with layout on.
-    const std::string text = vis.write("a.txt", sampleText);
+    // Manual pages get a style that sets text with layout on (this one is no
+    // page, so its filter shows it as it is).
+    vis.write("a.1", sampleText);
     struct Case {
         const char* option;
         const char* file;
     };
     const Case cases[] = {
         {"-textwithlayout:off", "notes"},
-        {"-textwithlayout:off", "a.txt"},
+        {"-textwithlayout:off", "a.1"},
         {"-highbit:on", "notes"},
-        {"-highbit:on", "a.txt"},
+        {"-highbit:on", "a.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.file);

@@ -135,7 +135,7 @@ TEST_F(StylesEndToEnd, StylesAreChosenByFileNameAndByTheFirstLine) {
         {"run", "#!/bin/sh\nif true; then :; fi\n", {1, 3, 14}},
         {"old.bak", "#!/usr/bin/python3.11 -u\nimport os\n", {1, 3, 14}},
         // A listed extension wins over the first line.
-        {"notes.txt", "#!/bin/sh\nif\n", {1, 3, 7}},
+        {"notes.md", "#!/bin/sh\nif\n", {1, 3, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
