@@ -66,16 +66,17 @@ struct Keyword {
     const char* text;
     Element element;
     std::vector<CString> Style::*list = nullptr; // of an elList
+    int Style::*colour = nullptr;                // of a syntax colour
 };
 
 const Keyword keywords[] = {
-    {"SYMBOLSCOLOR", elSymbolsColor},
-    {"COMMENTCOLOR", elCommentColor},
-    {"STRINGCOLOR", elStringColor},
-    {"RESERVEDCOLOR", elReservedColor},
-    {"PREPROCESSORCOLOR", elPreprocessorColor},
-    {"NUMBERCOLOR", elNumberColor},
-    {"IDENTCOLOR", elIdentColor},
+    {"SYMBOLSCOLOR", elSymbolsColor, nullptr, &Style::symbolsColor},
+    {"COMMENTCOLOR", elCommentColor, nullptr, &Style::commentColor},
+    {"STRINGCOLOR", elStringColor, nullptr, &Style::stringColor},
+    {"RESERVEDCOLOR", elReservedColor, nullptr, &Style::reservedColor},
+    {"PREPROCESSORCOLOR", elPreprocessorColor, nullptr, &Style::preprocessorColor},
+    {"NUMBERCOLOR", elNumberColor, nullptr, &Style::numberColor},
+    {"IDENTCOLOR", elIdentColor, nullptr, &Style::identColor},
     {"CASESENSITIVE", elCaseSensitive},
     {"CASECONVERT", elCaseConvert},
     {"RESERVED", elList, &Style::reserved},
@@ -392,7 +393,7 @@ private:
             const int colour = colourNamed(v);
             if (colour < 0)
                 return fail(error, "Invalid color '" + v + "'");
-            *colorField(s, e) = colour;
+            s.*k.colour = colour;
             return 1;
         }
         case elCaseSensitive:
@@ -458,25 +459,6 @@ private:
             break;
         }
         return 1;
-    }
-
-    static int* colorField(Style& s, Element e) {
-        switch (e) {
-        case elSymbolsColor:
-            return &s.symbolsColor;
-        case elCommentColor:
-            return &s.commentColor;
-        case elStringColor:
-            return &s.stringColor;
-        case elReservedColor:
-            return &s.reservedColor;
-        case elPreprocessorColor:
-            return &s.preprocessorColor;
-        case elNumberColor:
-            return &s.numberColor;
-        default:
-            return &s.identColor;
-        }
     }
 
     static std::string badCharMessage(unsigned char c) {
