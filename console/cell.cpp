@@ -79,3 +79,41 @@ int utf8ToCells(const char* text, int length, int attribute, Cell* out, int maxC
     }
     return n;
 }
+
+namespace {
+// The class of the character at p and its length in bytes, as utf8ToCells
+// sees it: a byte that is no printable character counts as unprintable.
+CharClass classAt(const unsigned char* p, int available, int& length) {
+    char32_t code = 0;
+    length = p[0] < 0x80 ? 1 : decodeUtf8(p, size_t(available), code);
+    if (length == 0) {
+        length = 1;
+        return CharClass::unprintable;
+    }
+    if (length == 1)
+        return p[0] >= 0x20 && p[0] < 0x7F ? CharClass::narrow : CharClass::unprintable;
+    return charClass(code);
+}
+} // namespace
+
+TextPiece utf8PieceAt(const char* text, int length, int at) {
+    if (at >= length)
+        return {0, 0};
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    int len = 0;
+    CharClass kind = classAt(p + at, length - at, len);
+    if (kind == CharClass::unprintable)
+        return {1, 1};
+    int cells = cellsOf(kind);
+    int end = at + len;
+    // Marks and invisible characters go with the character before them,
+    // over which the cells draw them; behind a byte shown as a glyph each is
+    // a piece of its own that takes no cell.
+    while (end < length) {
+        CharClass next = classAt(p + end, length - end, len);
+        if (next != CharClass::combining && next != CharClass::invisible)
+            break;
+        end += len;
+    }
+    return {end - at, cells};
+}

@@ -73,3 +73,15 @@ unsigned char cellPlainByte(const Cell& cell);
 // printable character (controls, broken sequences) as its code page 437
 // glyph. Returns the cells written.
 int utf8ToCells(const char* text, int length, int attribute, Cell* out, int maxCells);
+
+// One piece of a UTF-8 text as utf8ToCells draws it, the unit a name is cut
+// at and an input field's cursor steps over: a character with the combining
+// marks and invisible characters behind it, or one byte that shows as its
+// code page 437 glyph. `bytes` is at least 1 (0 only at or past the end);
+// `cells` is what utf8ToCells gives the piece: 0 (a mark or an invisible
+// character with nothing before it), 1 or 2.
+struct TextPiece {
+    int bytes;
+    int cells;
+};
+TextPiece utf8PieceAt(const char* text, int length, int at);

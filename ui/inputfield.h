@@ -8,6 +8,7 @@
 
 #include "cstring.h"
 
+#include <string>
 #include <vector>
 
 // Earlier answers of one prompt, oldest first. Owned by the caller; lives as
@@ -18,12 +19,24 @@ using InputHistory = std::vector<CString>;
 // from one field to the next. Starts false.
 extern bool insertMode;
 
+// The bytes a caller's buffer needs for an answer of `width` columns: the
+// answer is text in the character set of ui/screentext.h, so one column may
+// take several bytes (at most four a column are taken, the terminator
+// behind them).
+constexpr int inputFieldBytes(int width) {
+    return 4 * width + 1;
+}
+
 class InputField {
 public:
-    // width: the most characters the answer may have (>= 1). prompt: shown
-    // as prompt + ":[" + width blanks + "]" at column 1 of the bottom row.
-    // buffer: the caller's, at least width + 1 bytes; its text (cut to width
-    // characters) is the starting text, and it receives the answer on Enter.
+    // width: the columns the answer may take (>= 1): the characters it may
+    // have, a wide character counting two. Typing, the cursor, Backspace and
+    // Del go by whole characters (with their combining marks); a character
+    // that a UTF-8 terminal sends as several bytes goes in whole. prompt:
+    // shown as prompt + ":[" + width blanks + "]" at column 1 of the bottom
+    // row. buffer: the caller's, at least inputFieldBytes(width) bytes; its
+    // text (cut to width columns) is the starting text, and it receives the
+    // answer, NUL-terminated, on Enter.
     // history: earlier answers that Up and Down recall, or null; with
     // addToHistory set, an accepted answer is appended to it (also when
     // empty or equal to the newest entry).
@@ -45,16 +58,26 @@ private:
     // The prompt and the empty brackets on the bottom row; the cursor shape.
     void drawPrompt();
     int length() const;
-    void load(const CString& entry);
-    void insertChar(int c);
+    int columns() const;
+    // The start of the piece before byte `at` (ui/screentext.h).
+    int pieceBefore(int at) const;
+    void load(const char* entry);
+    // A typed byte: the bytes of one character are gathered in `pending`
+    // and go in together.
+    void typeByte(int c);
+    void flushPending();
+    void insertPiece(const char* bytes, int count);
+    void eraseAt(int at, int count);
 
     int x;      // first column inside the brackets
     int y;      // the bottom row
-    int width;  // most characters of the answer
-    int cursor; // 0..length of text
+    int width;  // most columns of the answer
+    int cursor; // byte offset of the cursor in text, at the start of a piece
     CString prompt;
     char* buffer;
-    std::vector<char> text; // width + 1 bytes; every byte behind the text is 0
+    std::vector<char> text; // inputFieldBytes(width) bytes; every byte behind the text is 0
+    std::string pending;    // the first bytes of a character still being typed
+    size_t pendingLength;   // the bytes that character takes
     InputHistory* history;
     int addToHistory;
 };

@@ -6,10 +6,12 @@
 #include "path.h"
 #include "ui/repaint.h"
 #include "ui/screenlock.h"
+#include "ui/screentext.h"
 #include "ui/uicolours.h"
 #include "ui/video.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -64,8 +66,8 @@ void writeMessage(const char* text) {
     CString fitted = fitMessage(text, messageSpan());
     setMessageColors();
     videoGotoXY(1, screenInfo.rows);
-    videoPrintf("%-*s", paddedWidth(), static_cast<const char*>(fitted));
-    clearOverflow(std::max(paddedWidth(), fitted.length()) + 1);
+    int written = videoWriteText(fitted, paddedWidth());
+    clearOverflow(written + 1);
 }
 
 void writeHotKeyLine(const char* text) {
@@ -74,26 +76,29 @@ void writeHotKeyLine(const char* text) {
     for (const char* p = text; *p; p++)
         if (!(*p == '~' && p[1]))
             visible += *p;
-    int room = messageSpan();
     std::string cut;
-    if (static_cast<int>(visible.size()) > room) {
+    if (textColumns(visible.c_str()) > messageSpan()) {
         // Cut as a message is; the marks are then dropped.
-        cut = static_cast<const char*>(fitMessage(visible.c_str(), room));
+        cut = static_cast<const char*>(fitMessage(visible.c_str(), messageSpan()));
         text = cut.c_str();
     }
     setMessageColors();
     videoGotoXY(1, screenInfo.rows);
+    // A "~" marks the character behind it, however many bytes that takes.
     int column = 1;
-    for (const char* p = text; *p; p++) {
-        if (cut.empty() && *p == '~' && p[1]) {
-            p++;
+    int length = static_cast<int>(std::strlen(text));
+    for (int at = 0; at < length;) {
+        bool hotKey = cut.empty() && text[at] == '~' && at + 1 < length;
+        if (hotKey) {
+            at++;
             setHotKeyColors();
-            videoPrintf("%c", *p);
-            setMessageColors();
-        } else {
-            videoPrintf("%c", *p);
         }
-        column++;
+        TextPiece piece = textPieceAt(text, length, at);
+        std::string one(text + at, static_cast<size_t>(piece.bytes));
+        column += videoWriteText(one.c_str());
+        if (hotKey)
+            setMessageColors();
+        at += piece.bytes;
     }
     int padTo = std::min(messageWidth, paddedWidth() + 1);
     if (column < padTo)
@@ -107,8 +112,8 @@ void writeError(const char* text) {
     videoPrintf("%*s", paddedWidth(), "");
     CString fitted = fitMessage(text, std::max(1, messageSpan() - 6));
     videoGotoXY(1, screenInfo.rows);
-    videoPrintf("** %s **", static_cast<const char*>(fitted));
-    clearOverflow(std::max(paddedWidth(), fitted.length() + 6) + 1);
+    int written = videoWriteText(CString("** ") + fitted + " **");
+    clearOverflow(std::max(paddedWidth(), written) + 1);
 }
 
 void writeBanner() {
@@ -160,9 +165,10 @@ CString fitMessage(const char* text, int width) {
     std::string all = text ? text : "";
     if (width < 1)
         return CString();
-    if (static_cast<int>(all.size()) <= width)
+    int columns = textColumns(all.c_str());
+    if (columns <= width)
         return CString(all.c_str());
-    int excess = static_cast<int>(all.size()) - width;
+    int excess = columns - width;
     const std::string separator = pathSeparator();
     // The longest word that holds a separator is taken for the path.
     size_t best = std::string::npos, bestLength = 0;
@@ -183,15 +189,17 @@ CString fitMessage(const char* text, int width) {
         size_t last = path.rfind(separator, path.size() - 1 - (path.back() == ':'));
         std::string tail = last == std::string::npos ? path : path.substr(last + separator.size());
         std::string gap = "..." + separator;
-        int keep =
-            static_cast<int>(path.size()) - excess - static_cast<int>(gap.size() + tail.size());
+        int keep = textColumns(path.c_str()) - excess - textColumns(gap.c_str()) -
+                   textColumns(tail.c_str());
         if (keep >= 1) {
-            std::string shortened = path.substr(0, static_cast<size_t>(keep)) + gap + tail;
+            int bytes = textBytesWithin(path.c_str(), static_cast<int>(path.size()), keep);
+            std::string shortened = path.substr(0, static_cast<size_t>(bytes)) + gap + tail;
             all = all.substr(0, best) + shortened + all.substr(best + bestLength);
             return CString(all.c_str());
         }
     }
-    all.resize(static_cast<size_t>(width - 1));
+    all.resize(
+        static_cast<size_t>(textBytesWithin(all.c_str(), static_cast<int>(all.size()), width - 1)));
     all += '\x10';
     return CString(all.c_str());
 }

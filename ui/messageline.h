@@ -50,11 +50,13 @@ int getAnswerKey();
 // on a wide screen a long text runs on behind column 70.
 int messageSpan();
 
-// The text as it fits in width columns: unchanged when it fits; else the
-// longest path in it (a word holding the separator) is shortened in the
-// middle, as the top line shortens a file name: its start, "...", the
-// separator and its last component; when that is not enough the text is
-// cut to width - 1 characters and ends in the triangle (character 16).
+// The text as it fits in width columns (texts are in the character set of
+// ui/screentext.h, measured in the columns they show in): unchanged when it
+// fits; else the longest path in it (a word holding the separator) is
+// shortened in the middle, as the top line shortens a file name: its start,
+// "...", the separator and its last component; when that is not enough the
+// text is cut to width - 1 columns and ends in the triangle (character 16).
+// A character is never split.
 CString fitMessage(const char* text, int width);
 
 // Writes the text left-aligned in 70 columns on the message line in the

@@ -4,11 +4,13 @@
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
 #include "ui/screenlock.h"
+#include "ui/screentext.h"
 #include "ui/uicolours.h"
 #include "ui/video.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 PickList::PickList() : top(0), current(0) {}
 
@@ -36,8 +38,8 @@ void PickList::drawTitle(const CString& title) {
     setUiColour(uiColours.status);
     videoGotoXY(1, 1);
     videoClearEol();
-    videoPrintf("%*s%.*s", std::max(0, (screenInfo.cols - title.length()) / 2), "", screenInfo.cols,
-                static_cast<const char*>(title));
+    videoPrintf("%*s", std::max(0, (screenInfo.cols - textColumns(title)) / 2), "");
+    videoWriteText(title);
     unlockScreen();
 }
 
@@ -52,11 +54,12 @@ void PickList::drawItem(int index) {
         setUiColour(uiColours.selected);
     else
         setUiColour(uiColours.text);
-    // Cut to cols - 1 columns: a row that passes the last column would not
-    // be written at all.
+    // Cut to cols - 1 columns, a character never split, padded to them.
     int textWidth = screenInfo.cols - 1;
-    videoPrintf("%c%-*.*s", index == current ? 0x10 : ' ', textWidth, textWidth,
-                static_cast<const char*>(entry->text));
+    videoPrintf("%c", index == current ? 0x10 : ' ');
+    const char* text = entry->text;
+    int length = textBytesWithin(text, entry->text.length(), textWidth);
+    videoWriteText(std::string(text, static_cast<size_t>(length)).c_str(), textWidth);
     setUiColour(uiColours.text);
     unlockScreen();
 }

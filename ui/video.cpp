@@ -1,9 +1,11 @@
 #include "ui/video.h"
 
 #include "console/console.h"
+#include "ui/screentext.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 VideoInfo screenInfo = {0, 0, 7, 1, 1};
 std::vector<Cell> savedScreen;
@@ -69,6 +71,24 @@ void videoPrintf(const char* format, ...) {
     std::vsnprintf(heap.data(), heap.size(), format, args);
     va_end(args);
     writeRow(heap.data(), n, 0, 1);
+}
+
+int videoWriteText(const char* text, int width) {
+    VideoInfo info;
+    videoGetInfo(info);
+    int room = info.cols - info.cursorX + 1;
+    if (room <= 0 || info.cursorY < 1 || info.cursorY > info.rows)
+        return 0;
+    int length = text ? static_cast<int>(std::strlen(text)) : 0;
+    std::vector<Cell> cells(static_cast<size_t>(room));
+    int n = textToCells(text, length, info.attribute, cells.data(), room);
+    for (; n < width && n < room; n++)
+        cells[static_cast<size_t>(n)] = byteCell(' ', info.attribute);
+    if (n == 0)
+        return 0;
+    conPutText(info.cursorX, info.cursorY, info.cursorX + n - 1, info.cursorY, cells.data());
+    conGotoXY(info.cursorX + n, info.cursorY);
+    return n;
 }
 
 void videoClearEol() {

@@ -56,6 +56,13 @@ void videoSetColor(int foreground, int background);
 // all, and a text ending in the last column leaves the cursor at its start
 // (the position behind it is off-screen). An empty text changes nothing.
 void videoPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes a text of the user interface (a name, a message, a typed answer;
+// ui/screentext.h says how its bytes show) at the cursor in the current
+// attribute, followed by blanks up to `width` columns, and moves the cursor
+// behind it. What passes the end of the row is cut off, a character never
+// split; a text ending in the last column leaves the cursor where it was,
+// as videoPrintf does. Returns the columns written.
+int videoWriteText(const char* text, int width = 0);
 // Blanks the cursor's row from the cursor to the last column in the current
 // attribute; the cursor does not move.
 void videoClearEol();

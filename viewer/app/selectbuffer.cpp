@@ -10,6 +10,7 @@
 #include "ui/messageline.h"
 #include "ui/picklist.h"
 #include "ui/quitkeys.h"
+#include "ui/screentext.h"
 #include "ui/video.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
@@ -30,11 +31,14 @@ int nameWidth() {
 
 CString shortenedName(const FileInfo& info) {
     const int width = nameWidth();
-    if (info.fullName.length() <= width)
+    if (textColumns(info.fullName) <= width)
         return info.fullName;
-    int keep = width - (info.name.length() + 4);
+    // In columns, and the directory cut between characters.
+    int keep = width - (textColumns(info.name) + 4);
     std::string head(static_cast<const char*>(info.dirName));
-    head.resize(keep > 0 ? std::min<size_t>(head.size(), keep) : 0);
+    head.resize(keep > 0 ? static_cast<size_t>(
+                               textBytesWithin(head.c_str(), static_cast<int>(head.size()), keep))
+                         : 0);
     return CString(head.c_str()) + "..." + pathSeparator() + info.name;
 }
 

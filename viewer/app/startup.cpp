@@ -16,6 +16,7 @@
 #include "ui/quitkeys.h"
 #include "ui/repaint.h"
 #include "ui/screenlock.h"
+#include "ui/screentext.h"
 #include "ui/video.h"
 #include "viewer/app/clock.h"
 #include "viewer/app/commandloop.h"
@@ -292,6 +293,8 @@ int runViewer(int argc, char** argv) {
     videoGetInfo(screenInfo);
     videoSaveScreen();
     defaultCharset = sysLocaleIsUtf8() ? charsetUtf8 : charsetCp437;
+    // Names, messages and typed answers show in the same character set.
+    uiTextUtf8 = defaultCharset == charsetUtf8;
     // A process-local lock: creating it cannot fail, so the start-up error
     // for a missing semaphore does not arise.
     createScreenLock();

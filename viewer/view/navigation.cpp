@@ -88,7 +88,7 @@ void showReloaded(FileBuffer& buffer) {
 }
 
 // The number prompts: ten characters, kept in the history; false on Esc.
-bool askNumber(const char* prompt, InputHistory& history, char (&answer)[11]) {
+bool askNumber(const char* prompt, InputHistory& history, char (&answer)[inputFieldBytes(10)]) {
     InputField field(10, prompt, answer, &history, 1);
     int key = field.edit();
     if (isQuitKey(key, QuitScope::field))
@@ -232,7 +232,7 @@ int64_t parseOffset(const char* text) {
 }
 
 void goToLine(FileBuffer& buffer) {
-    char answer[11] = "";
+    char answer[inputFieldBytes(10)] = "";
     if (!askNumber("Line", lineHistory, answer))
         return;
     int64_t k = parseLineNumber(answer);
@@ -246,7 +246,7 @@ void goToLine(FileBuffer& buffer) {
 }
 
 void goToOffset(FileBuffer& buffer) {
-    char answer[11] = "";
+    char answer[inputFieldBytes(10)] = "";
     if (!askNumber("Offset", offsetHistory, answer))
         return;
     int64_t v = parseOffset(answer);

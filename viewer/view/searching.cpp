@@ -571,7 +571,7 @@ void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length)
 
 void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward) {
     searchForward = forward;
-    char answer[63] = "";
+    char answer[inputFieldBytes(62)] = "";
     {
         InputField field(62, caseSensitive ? "Scan" : "Find", answer, &searchHistory, 1);
         int key = field.edit();

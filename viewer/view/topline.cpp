@@ -5,6 +5,7 @@
 
 #include "path.h"
 #include "ui/screenlock.h"
+#include "ui/screentext.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
@@ -15,8 +16,9 @@ namespace {
 // The vertical bar of the top line (code page 437).
 #define BAR "\xB3"
 
+// Padded with blanks to width columns.
 CString padded(const CString& text, int width) {
-    int missing = width - text.length();
+    int missing = width - textColumns(text);
     return missing > 0 ? text + CString(missing) : text;
 }
 
@@ -56,14 +58,16 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
     videoGotoXY(1, 1);
     if (format == 2) {
         CString name = topLineName(info, readsStdin, 30);
-        videoPrintf("%s " BAR " %s " BAR " %10lld " BAR " %10lld " BAR "%c%s",
+        videoPrintf("%s " BAR " %s " BAR " %10lld " BAR " %10lld " BAR "%c",
                     static_cast<const char*>(date), static_cast<const char*>(time),
-                    static_cast<long long>(stamp.size), line, mark, static_cast<const char*>(name));
+                    static_cast<long long>(stamp.size), line, mark);
+        videoWriteText(name);
     } else {
         CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
         writeNumbers(format, line, count, percent, offset);
-        videoPrintf(" " BAR " %s " BAR " %s " BAR "%c%s", static_cast<const char*>(date),
-                    static_cast<const char*>(time), mark, static_cast<const char*>(name));
+        videoPrintf(" " BAR " %s " BAR " %s " BAR "%c", static_cast<const char*>(date),
+                    static_cast<const char*>(time), mark);
+        videoWriteText(name);
     }
     videoClearEol();
 }
@@ -90,17 +94,21 @@ CString topLineName(const FileInfo& info, bool readsStdin, int width) {
         return CString();
     if (readsStdin)
         return padded("<stdin>", width);
-    if (info.fullName.length() <= width)
+    if (textColumns(info.fullName) <= width)
         return padded(info.fullName, width);
+    // Columns, not bytes, and whole characters: the directory's start is cut
+    // so that no character is split, and so is a name too long for the field.
     std::string name(info.name);
     std::string gap = std::string("...") + pathSeparator();
-    int keep = width - static_cast<int>(name.size() + gap.size());
+    int keep = width - textColumns(name.c_str()) - textColumns(gap.c_str());
     std::string field;
     if (keep > 0)
-        field.assign(info.dirName, std::min<size_t>(keep, info.dirName.length()));
+        field.assign(info.dirName, static_cast<size_t>(
+                                       textBytesWithin(info.dirName, info.dirName.length(), keep)));
     field += gap + name;
-    if (static_cast<int>(field.size()) > width) {
-        field.resize(width - 1);
+    if (textColumns(field.c_str()) > width) {
+        field.resize(static_cast<size_t>(
+            textBytesWithin(field.c_str(), static_cast<int>(field.size()), width - 1)));
         field += '\x10';
     }
     return padded(field.c_str(), width);

@@ -32,8 +32,10 @@ int topLineFormatOf(const FileBuffer& buffer);
 // 2)), integer division, 0 when that divisor is 0.
 int64_t topLinePercent(int64_t lineCount, int64_t textTop, int rows);
 
-// The file name shown in a field of `width` characters, exactly `width`
-// long: "<stdin>" for standard input; the full name when it fits; else the
-// start of the directory, "..." and the separator, and the name; a name that
-// alone does not fit is cut to width - 1 characters and ends in "\x10".
+// The file name shown in a field of `width` columns, taking exactly `width`
+// columns as the texts of ui/screentext.h show (UTF-8 in a UTF-8 locale):
+// "<stdin>" for standard input; the full name when it fits; else the start
+// of the directory, "..." and the separator, and the name; a name that alone
+// does not fit is cut to width - 1 columns and ends in "\x10". Characters
+// are never split: a wide one that would not fit leaves a blank.
 CString topLineName(const FileInfo& info, bool readsStdin, int width);
