@@ -2,8 +2,11 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "ui/screenlock.h"
+#include "ui/screentext.h"
 #include "ui/video.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -64,3 +67,55 @@ inline std::string dots(int n) {
 inline std::string blanks(int n) {
     return std::string(static_cast<size_t>(n), ' ');
 }
+
+// Columns from..to of row y as the terminal shows them, in UTF-8: code page
+// 437 bytes as their glyphs, characters with their marks, the right half of
+// a wide character as nothing.
+inline std::string rowShown(int y, int from = 1, int to = 0) {
+    if (to == 0)
+        to = screenInfo.cols;
+    std::vector<Cell> cells(static_cast<size_t>(to - from + 1));
+    if (!conGetText(from, y, to, y, cells.data()))
+        return "<off-screen>";
+    std::string s;
+    char bytes[4];
+    for (const Cell& c : cells) {
+        if (c.kind == cellWideRight)
+            continue;
+        char32_t ch = c.kind == cellByte ? cp437ToUnicode(static_cast<unsigned char>(c.ch)) : c.ch;
+        s.append(bytes, static_cast<size_t>(encodeUtf8(ch, bytes)));
+        for (char32_t m : c.marks)
+            if (m)
+                s.append(bytes, static_cast<size_t>(encodeUtf8(m, bytes)));
+    }
+    return s;
+}
+
+// One letter a cell of columns from..to of row y: "b" a code page 437 byte,
+// "u" a character, "W" and ">" the halves of a wide one.
+inline std::string rowKinds(int y, int from = 1, int to = 0) {
+    if (to == 0)
+        to = screenInfo.cols;
+    std::vector<Cell> cells(static_cast<size_t>(to - from + 1));
+    if (!conGetText(from, y, to, y, cells.data()))
+        return "<off-screen>";
+    std::string s;
+    for (const Cell& c : cells)
+        s += c.kind == cellWide        ? 'W'
+             : c.kind == cellWideRight ? '>'
+             : c.kind == cellUnicode   ? 'u'
+                                       : 'b';
+    return s;
+}
+
+// Texts of the user interface in UTF-8 (or not) for one test's scope.
+class UiTextIn {
+public:
+    explicit UiTextIn(bool utf8) : before(uiTextUtf8) { uiTextUtf8 = utf8; }
+    ~UiTextIn() { uiTextUtf8 = before; }
+    UiTextIn(const UiTextIn&) = delete;
+    UiTextIn& operator=(const UiTextIn&) = delete;
+
+private:
+    bool before;
+};

@@ -212,4 +212,181 @@ TEST_F(Input, QuitKeysAreHandedBackAndLeaveTheBuffer) {
     EXPECT_STREQ(buffer, "qxQX");
 }
 
+struct Utf8EditCase {
+    const char* name;
+    const char* start;
+    int width;
+    bool insert;
+    std::initializer_list<int> keys; // bytes as a UTF-8 terminal sends them
+    const char* answer;
+    const char* shown; // the field as the terminal shows it, blanks dropped
+    int cursor;        // the cursor's column in the field, from 0
+};
+
+// What the field shows and where its cursor is, taken when a pushed resize
+// repaints the screen under it.
+std::string fieldShown;
+int fieldCursor = -1;
+
+// In a UTF-8 locale a field edits characters: the bytes of one go in
+// together, the cursor, Backspace and Del step over whole characters with
+// their marks, and the width counts columns. The answer is UTF-8.
+TEST_F(Input, Utf8FieldsEditWholeCharactersAndCountColumns) {
+    using namespace keys;
+    UiTextIn utf8(true);
+    const Utf8EditCase cases[] = {
+        {"a two-byte character goes in whole",
+         "",
+         5,
+         false,
+         {0xC3, 0xB6, 'x'},
+         "\xC3\xB6x",
+         "\xC3\xB6x",
+         2},
+        {"backspace deletes a whole character",
+         "a\xC3\xB6"
+         "b",
+         5,
+         false,
+         {End, Backspace, Backspace},
+         "a",
+         "a",
+         1},
+        {"right steps over a character, overwrite replaces it",
+         "\xC3\xB6\xC3\xBC",
+         5,
+         false,
+         {Right, 'x'},
+         "\xC3\xB6x",
+         "\xC3\xB6x",
+         2},
+        {"del deletes the character under the cursor",
+         "\xC3\xA4\xC3\xB6\xC3\xBC",
+         5,
+         false,
+         {Right, Del},
+         "\xC3\xA4\xC3\xBC",
+         "\xC3\xA4\xC3\xBC",
+         1},
+        {"a wide character takes two columns of the width",
+         "",
+         3,
+         false,
+         {0xE6, 0x97, 0xA5, 0xE6, 0x97, 0xA5, 'x'},
+         "\xE6\x97\xA5x",
+         "\xE6\x97\xA5x",
+         3},
+        {"overwrite puts a letter over a wide character",
+         "\xE6\x97\xA5\xE6\x9C\xAC",
+         5,
+         false,
+         {Home, 'a'},
+         "a\xE6\x9C\xAC",
+         "a\xE6\x9C\xAC",
+         1},
+        {"overwrite that would pass the width is ignored",
+         "ab",
+         2,
+         false,
+         {Home, 0xE6, 0x97, 0xA5},
+         "ab",
+         "ab",
+         0},
+        {"a mark goes with its letter",
+         "e\xCC\x81x",
+         5,
+         false,
+         {End, Left, Left, Del},
+         "x",
+         "x",
+         0},
+        {"a typed mark joins the letter before it",
+         "",
+         5,
+         true,
+         {'e', 0xCC, 0x81, Left, 'x'},
+         "xe\xCC\x81",
+         "xe\xCC\x81",
+         1},
+        {"a first byte followed by another key goes in alone",
+         "",
+         5,
+         false,
+         {0xC3, 'a'},
+         "\xC3"
+         "a",
+         "\xE2\x94\x9C"
+         "a",
+         2},
+        {"a first byte before an editing key goes in alone",
+         "",
+         5,
+         false,
+         {0xC3, Left, 'b'},
+         "b",
+         "b",
+         1},
+        {"a broken byte is one character",
+         "a\xFF\xFE",
+         5,
+         false,
+         {End, Backspace},
+         "a\xFF",
+         "a\xC2\xA0",
+         2},
+        {"a four-byte character",
+         "",
+         5,
+         false,
+         {0xF0, 0x9F, 0x98, 0x80, '!'},
+         "\xF0\x9F\x98\x80!",
+         "\xF0\x9F\x98\x80!",
+         3},
+        {"the start text is cut to the width between characters",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+         5,
+         false,
+         {End},
+         "\xE6\x97\xA5\xE6\x9C\xAC",
+         "\xE6\x97\xA5\xE6\x9C\xAC",
+         4},
+        {"a control byte shows as its glyph", "", 5, false, {0x07, 'z'}, "\az", "\xE2\x80\xA2z", 2},
+    };
+    ScreenPainter before = bindScreenPainter([] {
+        fieldShown = rowShown(25, 7);
+        fieldShown.erase(fieldShown.find_last_not_of(' ') + 1);
+        fieldCursor = consoleState().cursorX - 7;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen(25, 80);
+        insertMode = c.insert;
+        char buffer[inputFieldBytes(10)];
+        std::strcpy(buffer, c.start);
+        InputField field(c.width, "Find", buffer);
+        push(c.keys);
+        push({Resize, Enter});
+        fieldShown.clear();
+        EXPECT_EQ(field.edit(), 13);
+        EXPECT_STREQ(buffer, c.answer);
+        std::string shown = fieldShown.substr(0, fieldShown.rfind(']'));
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(fieldCursor, c.cursor);
+    }
+    bindScreenPainter(before);
+}
+
+// Outside a UTF-8 locale the bytes of a UTF-8 character are two characters,
+// as they always were.
+TEST_F(Input, OutsideUtf8EachByteIsACharacter) {
+    UiTextIn cp437(false);
+    char buffer[inputFieldBytes(3)] = "";
+    InputField field(3, "Find", buffer);
+    // Three bytes fill the field; Backspace takes back one of them.
+    push({0xC3, 0xB6, 0xC3, 0xBC, keys::Backspace, keys::Enter});
+    field.edit();
+    EXPECT_STREQ(buffer, "\xC3\xB6");
+}
+
 } // namespace
