@@ -65,6 +65,105 @@ TEST(FitMessage, ShortensAPathInTheMiddleOrCutsTheText) {
     }
 }
 
+// In a UTF-8 locale a message is measured and cut in the columns it shows
+// in, and never between the bytes of a character.
+TEST(FitMessage, InUtf8CountsColumnsAndKeepsCharactersWhole) {
+    UiTextIn utf8(true);
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        const char* fitted;
+        int columns;
+    };
+    const Case cases[] = {
+        {"fits by columns though longer in bytes",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt: gone",
+         15,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt: gone",
+         15},
+        {"a path shortened in its middle by columns",
+         "/h\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6/k\xC3\xB6ln/Gr\xC3\xBC\xC3\x9F"
+         "e.txt: no",
+         20,
+         "/h\xC3\xB6.../Gr\xC3\xBC\xC3\x9F"
+         "e.txt: no",
+         20},
+        {"a wide character that does not fit the shortened start is left out",
+         "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC/a.txt", 13,
+         "/\xE6\x97\xA5.../a.txt", 12},
+        {"cut without a path, the triangle in the last column",
+         "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA4\xC3\xB6\xC3\xBC", 6,
+         "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA4\x10", 6},
+        {"a wide character at the cut leaves a column", "ab\xE6\x97\xA5\xE6\x9C\xAC", 4, "ab\x10",
+         3},
+        {"a mark stays with its letter at the cut", "abe\xCC\x81xyz", 4, "abe\xCC\x81\x10", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString fitted = fitMessage(c.text, c.width);
+        EXPECT_EQ(std::string(fitted), c.fitted);
+        EXPECT_EQ(textColumns(fitted), c.columns);
+    }
+}
+
+// Names in messages show as themselves in a UTF-8 locale, and whatever
+// bytes they hold, none is a control for the terminal: ESC and BEL show as
+// their code page 437 glyphs, as a byte that is no UTF-8 does.
+TEST_F(Misc, Utf8MessagesShowCharactersAndControlBytesAsGlyphs) {
+    UiTextIn utf8(true);
+    struct Case {
+        const char* name;
+        void (*show)(const char*);
+        const char* text;
+        const char* shown; // then blanks up to column `padTo`
+        int padTo;
+        std::string kinds; // the start of the row
+    };
+    const Case cases[] = {
+        {"a message", showMessage,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt: No such file or directory",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt: No such file or directory",
+         70, "bbuub"},
+        {"an error", showError, "no file matches \xE6\x97\xA5*.txt",
+         "** no file matches \xE6\x97\xA5*.txt **", 70, "bbbbbbbbbbbbbbbbbbbW>b"},
+        {"a hostile name", showMessage, "bad\x1B]52;c;aGk=\x07.txt",
+         "bad\xE2\x86\x90]52;c;aGk=\xE2\x80\xA2.txt", 70, "bbbbb"},
+        {"a name that is no UTF-8", showMessage, "K\xF6ln", "K\xC3\xB7ln", 70, "bbbb"},
+        {"a question", showHotKeyLine,
+         "Delete Gr\xC3\xBC\xC3\x9F"
+         "e? ~Yes/~No",
+         "Delete Gr\xC3\xBC\xC3\x9F"
+         "e? Yes/No",
+         69, "bbbbbbbbbuub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen(25, 80);
+        c.show(c.text);
+        EXPECT_EQ(rowShown(25, 1, c.padTo), c.shown + blanks(c.padTo - textColumns(c.shown)));
+        EXPECT_EQ(rowKinds(25, 1, static_cast<int>(c.kinds.size())), c.kinds);
+        EXPECT_EQ(rowText(25, 71, 80), dots(10)) << "the clock's columns are left alone";
+    }
+}
+
+// A hot-key mark marks the whole character behind it.
+TEST_F(Misc, Utf8HotKeyMarkColoursAWholeCharacter) {
+    UiTextIn utf8(true);
+    showHotKeyLine("~\xC3\x96"
+                   "ffnen ~Nein");
+    EXPECT_EQ(rowShown(25, 1, 11), "\xC3\x96"
+                                   "ffnen Nein");
+    EXPECT_EQ(cellAttr(1, 25), hotKeyAttr);
+    EXPECT_EQ(cellAttr(2, 25), statusAttr);
+    EXPECT_EQ(cellAttr(8, 25), hotKeyAttr);
+    EXPECT_EQ(rowShown(25, 12, 69), blanks(58));
+}
+
 TEST_F(Misc, LongMessagesAreCutToTheColumnsBeforeTheScrollMarks) {
     std::string longName = "/tmp/" + std::string(60, 'd') + "/file.txt";
     std::string message = longName + ": No such file or directory";

@@ -82,6 +82,50 @@ TEST_F(Pick, ShowsTitleCentredAndPageWithCursorEntry) {
     EXPECT_EQ(rowText(25), dots(80)) << "the message line is not the list's";
 }
 
+// In a UTF-8 locale entries show their characters and are cut to cols - 1
+// columns of the screen, never inside a character: a wide character that
+// would take the last column and one more leaves that column blank.
+TEST_F(Pick, Utf8EntriesAreCutByColumnsAndKeepWideCharactersWhole) {
+    UiTextIn utf8(true);
+    const std::string wide = "\xE6\x97\xA5"; // two columns
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown; // columns 2 to 80
+    };
+    auto wides = [&](int n) {
+        std::string w;
+        for (int i = 0; i < n; i++)
+            w += wide;
+        return w;
+    };
+    const Case cases[] = {
+        {"letters of two bytes",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt" +
+             blanks(70)},
+        {"wide characters to the last column", "a" + wides(39), "a" + wides(39)},
+        {"a wide character at the end is left out", wides(40), wides(39) + " "},
+        {"control bytes as glyphs", "a\x1B[31mb", "a\xE2\x86\x90[31mb" + blanks(72)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen(25, 80);
+        PickList one;
+        one.append(c.text.c_str());
+        one.append("second");
+        conPushKey(keys::Enter);
+        int at = 1;
+        EXPECT_EQ(one.pick("Select Buffer", at), 1);
+        EXPECT_EQ(rowShown(2, 2, 80), c.shown);
+        EXPECT_EQ(cellChar(1, 2), ' ');
+        EXPECT_EQ(cellAttr(80, 2), entryAttr);
+        EXPECT_EQ(rowText(3, 1, 7), "\x10second");
+    }
+}
+
 TEST_F(Pick, DownScrollsOneRowBelowThePage) {
     fill(30);
     std::initializer_list<int> downs22 = {

@@ -75,6 +75,56 @@ TEST(TopLineName, FitsEveryNameIntoItsField) {
     }
 }
 
+// In a UTF-8 locale the field is measured in the columns the name shows in:
+// the directory is cut between characters, a name too long is cut to
+// width - 1 columns, and a wide character that would pass that leaves a
+// blank before the arrow.
+TEST(TopLineName, InUtf8FitsTheNameByColumnsAndKeepsCharactersWhole) {
+    UiTextIn utf8(true);
+    struct Case {
+        const char* name_;
+        const char* dir;
+        const char* name;
+        const char* full;
+        int width;
+        std::string field;
+    } cases[] = {
+        {"fits by columns", "/tmp",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         "/tmp/Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         16,
+         "/tmp/Gr\xC3\xBC\xC3\x9F"
+         "e.txt" +
+             std::string(2, ' ')},
+        {"the directory cut between characters", "/h\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6/k\xC3\xB6ln",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         "/h\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6/k\xC3\xB6ln/Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         16,
+         "/h\xC3\xB6.../Gr\xC3\xBC\xC3\x9F"
+         "e.txt"},
+        {"a wide character at the directory's cut is left out",
+         "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "a.txt",
+         "/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/a.txt", 11, "/.../a.txt "},
+        {"a long name of wide characters cut before the arrow", "/d",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt",
+         "/d/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", 12,
+         ".../\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\x10 "},
+        {"control bytes are a column each", "/d", "x\x1B]52;c;QQ==\x07", "/d/x\x1B]52;c;QQ==\x07",
+         17, "/d/x\x1B]52;c;QQ==\x07 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name_);
+        FileInfo i = info(c.dir, c.name, c.full);
+        CString field = topLineName(i, false, c.width);
+        EXPECT_EQ(std::string(field), c.field);
+        EXPECT_EQ(textColumns(field), c.width);
+    }
+}
+
 class TopLineRow : public testing::Test {
 protected:
     void SetUp() override {
