@@ -194,6 +194,12 @@ TEST(Startup, NothingToLoadEndsWithStatus1) {
          {vis.dir().file("a\x1b]2;title\x07.txt")},
          false,
          "Vistrel/2: no file matches " + vis.dir().file("a?]2;title?.txt")},
+        // Nor a C1 control (CSI) in its UTF-8 form; a letter stays itself.
+        {"a name with a C1 control",
+         {vis.dir().file("\xC3\xBC\xC2\x9B"
+                         "2J.txt")},
+         false,
+         "Vistrel/2: no file matches " + vis.dir().file("\xC3\xBC?2J.txt")},
         {"piped input ignored", {"-ignorestdin"}, true, "Vistrel/2: no file to view"},
     };
     for (const Case& c : cases) {

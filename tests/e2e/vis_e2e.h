@@ -83,4 +83,32 @@ inline bool waitForChangeMark(PtyTerminal& term, const std::string& name) {
     });
 }
 
+// Whether the bytes are UTF-8 without a C1 control: all a terminal is sent
+// for the cells, whatever a file holds.
+inline bool cleanUtf8(const std::string& s, std::string& why) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80                ? 1
+                : c >= 0xC2 && c < 0xE0 ? 2
+                : c >= 0xE0 && c < 0xF0 ? 3
+                : c >= 0xF0 && c < 0xF5 ? 4
+                                        : 0;
+        if (n == 0 || i + n > s.size()) {
+            why = "a stray byte at " + std::to_string(i);
+            return false;
+        }
+        for (int k = 1; k < n; k++)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                why = "a broken character at " + std::to_string(i);
+                return false;
+            }
+        if (c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+            why = "a C1 control at " + std::to_string(i);
+            return false;
+        }
+        i += size_t(n);
+    }
+    return true;
+}
+
 } // namespace vis_e2e

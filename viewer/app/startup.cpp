@@ -18,6 +18,7 @@
 #include "ui/screenlock.h"
 #include "ui/screentext.h"
 #include "ui/video.h"
+#include "utf8.h"
 #include "viewer/app/clock.h"
 #include "viewer/app/commandloop.h"
 #include "viewer/app/settings.h"
@@ -135,14 +136,31 @@ void deriveFileNames(const CString& exePath) {
 
 namespace {
 
-// A name from the command line as it may be written to the terminal: its
-// control characters (an escape sequence in a file name would act on the
-// terminal) become "?".
+// A name from the command line as it may be written to the terminal
+// outside the screen: its control characters (an escape sequence in a file
+// name would act on the terminal) become "?": C0 and DEL, a C1 control in
+// its UTF-8 form, and a byte 0x80..0x9F that is no part of a UTF-8
+// character, which a terminal of an 8-bit character set takes as C1.
 std::string printable(const char* name) {
-    std::string text(name);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
+    std::string text;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+    size_t length = std::strlen(name);
+    for (size_t i = 0; i < length;) {
+        char32_t code = 0;
+        int n = p[i] < 0x80 ? 1 : decodeUtf8(p + i, length - i, code);
+        if (n == 1) {
+            text += p[i] < 32 || p[i] == 127 ? '?' : char(p[i]);
+        } else if (n > 1) {
+            if (code >= 0x80 && code < 0xA0)
+                text += '?';
+            else
+                text.append(name + i, static_cast<size_t>(n));
+        } else {
+            n = 1;
+            text += p[i] >= 0x80 && p[i] < 0xA0 ? '?' : char(p[i]);
+        }
+        i += static_cast<size_t>(n);
+    }
     return text;
 }
 
@@ -366,7 +384,8 @@ int runViewer(int argc, char** argv) {
     // The names that found nothing are told on the message line, one after
     // the other, while the files that did load can already be viewed.
     for (size_t i = 0; i < unmatched.size(); ++i) {
-        CString text = sformat("no file matches %s", printable(unmatched[i]).c_str());
+        // The message line shows control bytes as glyphs of their own.
+        CString text = sformat("no file matches %s", unmatched[i]);
         if (i == 0)
             showError(text);
         else
