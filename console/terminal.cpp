@@ -2,13 +2,13 @@
 
 #include "console/cp437.h"
 #include "console/keydecode.h"
+#include "console/termsignals.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,103 +53,12 @@ struct Terminal {
 
 Terminal drv;
 
-// Shared with the signal handlers and conWaitKey, which take no lock.
+// Shared with conWaitKey, which takes no lock.
 std::atomic<int> queuedKeys{0};
 // A burst was cut off at its limit: ncurses may hold input that a poll on
 // the terminal does not see.
 std::atomic<bool> moreBuffered{false};
-volatile sig_atomic_t resized = 0;
-// The resize signal's handler writes a byte here, so that a wait for keys
-// wakes up whichever thread the signal was delivered to.
-int resizePipe[2] = {-1, -1};
-// A resize that the console has not taken yet: set by the signal and by a
-// size found changed (after an external program), cleared only when the
-// main thread takes the size (terminalTakeSize).
-std::atomic<bool> resizeNotice{false};
-volatile sig_atomic_t restoreOnSignal = 0;
-volatile sig_atomic_t signalFd = -1;
-// The bytes that take the terminal out of the viewer's modes (leave the
-// alternate screen, show the cursor, plain attributes, keypad off), made
-// when the terminal is opened so that a signal handler only writes them.
-char restoreBytes[256];
-volatile sig_atomic_t restoreLength = 0;
-struct termios signalModes;
-
-// The signals that end the process: sent by others, and those of a fault
-// (a crash must not leave the user's terminal raw either).
-const int fatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                            SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-constexpr int fatalSignalCount = int(sizeof fatalSignals / sizeof fatalSignals[0]);
-struct sigaction previousActions[fatalSignalCount];
-struct sigaction previousWinch;
-bool handlersInstalled = false;
 bool atexitRegistered = false;
-
-void onFatalSignal(int sig) {
-    if (restoreOnSignal && signalFd >= 0) {
-        ssize_t ignored = write(signalFd, restoreBytes, size_t(restoreLength));
-        (void)ignored;
-        tcsetattr(signalFd, TCSANOW, &signalModes);
-    }
-    // The signal goes on to what was there before (the default action, or
-    // a sanitizer's report of a fault) once this handler returns.
-    for (int i = 0; i < fatalSignalCount; ++i)
-        if (fatalSignals[i] == sig)
-            sigaction(sig, &previousActions[i], nullptr);
-    raise(sig);
-}
-
-void onResize(int) {
-    int saved = errno;
-    resized = 1;
-    resizeNotice = true;
-    if (resizePipe[1] >= 0) {
-        ssize_t ignored = write(resizePipe[1], "r", 1);
-        (void)ignored;
-    }
-    errno = saved;
-}
-
-void drainResizePipe() {
-    char bytes[64];
-    while (resizePipe[0] >= 0 && read(resizePipe[0], bytes, sizeof bytes) > 0) {
-    }
-}
-
-void installHandlers() {
-    if (handlersInstalled)
-        return;
-    for (int i = 0; i < fatalSignalCount; ++i) {
-        struct sigaction old {};
-        sigaction(fatalSignals[i], nullptr, &old);
-        previousActions[i] = old;
-        // A signal the caller chose to ignore (nohup) stays ignored.
-        if (old.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction sa {};
-        sa.sa_handler = onFatalSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
-        sigaction(fatalSignals[i], &sa, nullptr);
-    }
-    if (resizePipe[0] < 0 && pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        resizePipe[0] = resizePipe[1] = -1;
-    struct sigaction sa {};
-    sa.sa_handler = onResize;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &sa, &previousWinch);
-    handlersInstalled = true;
-}
-
-void removeHandlers() {
-    if (!handlersInstalled)
-        return;
-    for (int i = 0; i < fatalSignalCount; ++i)
-        sigaction(fatalSignals[i], &previousActions[i], nullptr);
-    sigaction(SIGWINCH, &previousWinch, nullptr);
-    handlersInstalled = false;
-}
 
 void appendCapability(std::string& out, const char* name) {
     char* s = tigetstr(name);
@@ -168,12 +77,7 @@ void prepareSignalRestore() {
     appendCapability(bytes, "cnorm");
     appendCapability(bytes, "rmkx");
     appendCapability(bytes, "rmcup");
-    if (bytes.size() >= sizeof restoreBytes)
-        bytes.resize(sizeof restoreBytes - 1);
-    std::memcpy(restoreBytes, bytes.data(), bytes.size());
-    restoreLength = sig_atomic_t(bytes.size());
-    signalModes = drv.savedModes;
-    signalFd = drv.fd;
+    setSignalRestore(drv.fd, bytes, drv.savedModes);
 }
 
 bool querySize(int fd, int& rows, int& cols) {
@@ -429,14 +333,14 @@ bool terminalOpen(int& rows, int& cols) {
         return false;
     }
     // Ours go in first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
-    installHandlers();
+    installSignalHandlers();
     // The terminal's own size, never a LINES or COLUMNS left in the
     // environment from before a resize: the size was checked on the
     // terminal, and the screen must be what is checked.
     use_tioctl(TRUE);
     SCREEN* screen = newterm(nullptr, tty, tty);
     if (!screen) {
-        removeHandlers();
+        removeSignalHandlers();
         std::fclose(tty);
         return false;
     }
@@ -448,7 +352,7 @@ bool terminalOpen(int& rows, int& cols) {
         endwin();
         delscreen(screen);
         tcsetattr(fd, TCSANOW, &modes);
-        removeHandlers();
+        removeSignalHandlers();
         std::fclose(tty);
         return false;
     }
@@ -474,7 +378,7 @@ bool terminalOpen(int& rows, int& cols) {
     resizeNotice = false;
     resetShown();
     prepareSignalRestore();
-    restoreOnSignal = 1;
+    armSignalRestore(true);
     drv.open = true;
     drv.suspended = false;
     if (!atexitRegistered) {
@@ -493,7 +397,7 @@ bool terminalIsOpen() {
 void terminalClose(ConsoleExit mode, const CellScreen& screen) {
     if (!drv.open)
         return;
-    restoreOnSignal = 0;
+    armSignalRestore(false);
     if (!drv.suspended) {
         curs_set(1);
         endwin();
@@ -509,11 +413,11 @@ void terminalClose(ConsoleExit mode, const CellScreen& screen) {
     tcsetattr(drv.fd, TCSADRAIN, &drv.savedModes);
     delscreen(drv.screen);
     std::fclose(drv.tty);
-    removeHandlers();
+    removeSignalHandlers();
     drv.screen = nullptr;
     drv.tty = nullptr;
     drv.fd = -1;
-    signalFd = -1;
+    forgetSignalTerminal();
     drv.open = false;
     drv.suspended = false;
     drv.keys.clear();
@@ -576,15 +480,15 @@ void terminalSetCursorShape(int shape) {
 int terminalWaitKey(int timeoutMs) {
     if (queuedKeys > 0 || moreBuffered || resizeNotice)
         return 1;
-    int fd = signalFd;
+    int fd = signalTerminalFd();
     if (fd < 0)
         return 0;
     struct pollfd p[2] = {};
     p[0].fd = fd;
     p[0].events = POLLIN;
-    p[1].fd = resizePipe[0];
+    p[1].fd = resizeWakeFd();
     p[1].events = POLLIN;
-    int n = poll(p, resizePipe[0] >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
+    int n = poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
     if (n > 0 && (p[1].revents & POLLIN))
         return 1; // the notice is set; the pipe is emptied when the size is taken
     if (resizeNotice)
@@ -686,7 +590,7 @@ void terminalSuspend() {
     def_prog_mode();
     curs_set(1);
     endwin();
-    restoreOnSignal = 0;
+    armSignalRestore(false);
     drv.suspended = true;
 }
 
@@ -695,7 +599,7 @@ void terminalResume() {
         return;
     reset_prog_mode();
     drv.suspended = false;
-    restoreOnSignal = 1;
+    armSignalRestore(true);
     // The program may have left anything on the screen, and the terminal
     // may have changed its size meanwhile.
     resized = 1;
