@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,20 +77,6 @@ void prepareSignalRestore() {
     appendCapability(bytes, "rmkx");
     appendCapability(bytes, "rmcup");
     setSignalRestore(drv.fd, bytes, drv.savedModes);
-}
-
-bool querySize(int fd, int& rows, int& cols) {
-    struct winsize ws {};
-    if (ioctl(fd, TIOCGWINSZ, &ws) != 0)
-        return false;
-    rows = ws.ws_row;
-    cols = ws.ws_col;
-    if (rows <= 0 || cols <= 0) {
-        // A terminal that reports no size (a serial line): the classic one.
-        rows = 24;
-        cols = 80;
-    }
-    return true;
 }
 
 // CGA colour order to the terminal's ANSI order: blue and red, cyan and
@@ -187,7 +172,7 @@ void resetShown() {
 void applyResize() {
     resized = 0;
     int rows = 0, cols = 0;
-    if (!querySize(drv.fd, rows, cols))
+    if (!terminalSizeOf(drv.fd, rows, cols))
         return;
     if (rows != drv.rows || cols != drv.cols) {
         resizeterm(rows, cols);
@@ -307,7 +292,7 @@ bool terminalMeasure(int& rows, int& cols) {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = querySize(fd, rows, cols);
+    bool ok = terminalSizeOf(fd, rows, cols);
     ::close(fd);
     return ok;
 }
@@ -514,9 +499,9 @@ int terminalWaitKeyOrInput(int fd, int timeoutMs) {
     if (queuedKeys > 0 || moreBuffered || resizeNotice)
         return 1;
     struct pollfd p[3] = {};
-    p[0].fd = signalFd;
+    p[0].fd = signalTerminalFd();
     p[0].events = POLLIN;
-    p[1].fd = resizePipe[0];
+    p[1].fd = resizeWakeFd();
     p[1].events = POLLIN;
     p[2].fd = fd;
     p[2].events = POLLIN;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 volatile sig_atomic_t resized = 0;
@@ -56,6 +57,20 @@ void onResize(int) {
 }
 
 } // namespace
+
+bool terminalSizeOf(int fd, int& rows, int& cols) {
+    struct winsize ws {};
+    if (ioctl(fd, TIOCGWINSZ, &ws) != 0)
+        return false;
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+    if (rows <= 0 || cols <= 0) {
+        // A terminal that reports no size (a serial line): the classic one.
+        rows = 24;
+        cols = 80;
+    }
+    return true;
+}
 
 void installSignalHandlers() {
     if (handlersInstalled)

@@ -1,6 +1,6 @@
-// The terminal driver's signals: one that ends the process gives the
-// terminal back first, and a resize is noticed without a lock. Internal to
-// the console library (terminal.cpp).
+// The terminal driver's signals and its size: a signal that ends the
+// process gives the terminal back first, and a resize is noticed without a
+// lock and measured. Internal to the console library (terminal.cpp).
 #pragma once
 
 #include <atomic>
@@ -17,6 +17,11 @@ extern volatile sig_atomic_t resized;
 // size found changed (after an external program), cleared only when the
 // main thread takes the size (terminalTakeSize).
 extern std::atomic<bool> resizeNotice;
+
+// The size of the terminal on fd, from its size query: true with rows and
+// cols, 24 x 80 for a terminal that reports none (a serial line); false
+// when fd is no terminal.
+bool terminalSizeOf(int fd, int& rows, int& cols);
 
 // Installs the handlers of the signals that end the process and of
 // SIGWINCH, once; a signal the caller chose to ignore (nohup) stays

@@ -32,9 +32,10 @@ constexpr int questionWidth = 69;
 // false on Esc, and on a quit key, which is handed on.
 bool ask(const char* prompt, CString& answer, InputHistory* history = nullptr,
          int addToHistory = 0) {
-    std::vector<char> buffer(answerWidth + 1, 0);
+    // Room for the answer's bytes: in UTF-8 a column may take several.
+    std::vector<char> buffer(inputFieldBytes(answerWidth), 0);
     std::string start(static_cast<const char*>(answer));
-    start.copy(buffer.data(), answerWidth);
+    start.copy(buffer.data(), buffer.size() - 1);
     int key;
     {
         InputField field(answerWidth, prompt, buffer.data(), history, addToHistory);

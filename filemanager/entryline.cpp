@@ -1,19 +1,22 @@
 #include "filemanager/entryline.h"
 
+#include <algorithm>
 #include <string>
 
 #include "date.h"
 #include "daytime.h"
 #include "dir.h"
+#include "ui/screentext.h"
 
 CString nameField(const CString& storedName) {
     std::string name(static_cast<const char*>(storedName));
-    if (static_cast<int>(name.size()) > nameFieldWidth) {
-        name.resize(nameFieldWidth - 1);
+    // Columns as the name shows, and never a character split.
+    if (textColumns(name.c_str()) > nameFieldWidth) {
+        name.resize(static_cast<size_t>(
+            textBytesWithin(name.c_str(), static_cast<int>(name.size()), nameFieldWidth - 1)));
         name += '\x10';
-    } else {
-        name.resize(nameFieldWidth, ' ');
     }
+    name.append(static_cast<size_t>(std::max(0, nameFieldWidth - textColumns(name.c_str()))), ' ');
     return CString(name.c_str());
 }
 
@@ -43,16 +46,32 @@ CString entryLine(const Dirent& entry) {
 
 CString headerLine(int selected, int count, bool narrowed, const CString& search,
                    const CString& where, int width) {
-    CString head = sformat("%5i \xB3 %5i%c\xB3 %-20s \xB3 ", selected, count, narrowed ? '*' : ' ',
-                           static_cast<const char*>(search));
-    if (head.length() > width) {
-        std::string cut(static_cast<const char*>(head), width > 0 ? width : 0);
+    // The search text is padded, and the whole cut, in the columns they
+    // show in; a character is never split.
+    std::string typed(static_cast<const char*>(search));
+    typed.append(static_cast<size_t>(std::max(0, 20 - textColumns(typed.c_str()))), ' ');
+    CString head = sformat("%5i \xB3 %5i%c\xB3 %s \xB3 ", selected, count, narrowed ? '*' : ' ',
+                           typed.c_str());
+    int headColumns = textColumns(head);
+    if (headColumns > width) {
+        std::string cut(
+            static_cast<const char*>(head),
+            static_cast<size_t>(textBytesWithin(head, head.length(), std::max(0, width))));
         return CString(cut.c_str());
     }
-    int room = width - head.length();
-    if (where.length() <= room)
+    int room = width - headColumns;
+    int whereColumns = textColumns(where);
+    if (whereColumns <= room)
         return head + where;
     if (room <= 3)
         return head;
-    return head + "..." + (static_cast<const char*>(where) + where.length() - (room - 3));
+    // The end of the path that fits behind "...", from a character's start.
+    const char* text = where;
+    int at = 0;
+    while (whereColumns > room - 3) {
+        TextPiece piece = textPieceAt(text, where.length(), at);
+        whereColumns -= piece.cells;
+        at += piece.bytes;
+    }
+    return head + "..." + (text + at);
 }

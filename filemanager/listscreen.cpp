@@ -11,6 +11,7 @@
 #include "filemanager/filemanager.h"
 #include "path.h"
 #include "ui/screenlock.h"
+#include "ui/screentext.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 
@@ -20,20 +21,20 @@ int attribute(std::int32_t foreground, std::int32_t background) {
     return (foreground & 15) + 16 * (background & 15);
 }
 
-// Writes the text's bytes as cells (each its own glyph) from (x, y), cut at
-// the right edge of the screen.
-void putText(int x, int y, const char* text, int length, int attr) {
+// Writes the text as cells from (x, y), cut at the right edge of the
+// screen: names in the character set of the texts (ui/screentext.h), so in
+// a UTF-8 locale each character as itself and a control byte as its glyph;
+// the bars and marks of the lines are code page 437 bytes, which show as
+// their glyphs either way. Returns the columns written.
+int putText(int x, int y, const char* text, int length, int attr) {
     if (y < 1 || y > screenInfo.rows || x < 1 || x > screenInfo.cols)
-        return;
-    length = std::min(length, screenInfo.cols - x + 1);
-    if (length <= 0)
-        return;
-    std::vector<unsigned char> cells(2 * static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i) {
-        cells[2 * i] = static_cast<unsigned char>(text[i]);
-        cells[2 * i + 1] = static_cast<unsigned char>(attr);
-    }
-    videoPutText(x, y, x + length - 1, y, cells.data());
+        return 0;
+    int room = screenInfo.cols - x + 1;
+    std::vector<Cell> cells(static_cast<size_t>(room));
+    int n = textToCells(text, length, attr, cells.data(), room);
+    if (n > 0)
+        videoPutText(x, y, x + n - 1, y, cells.data());
+    return n;
 }
 
 void putBlanks(int x, int y, int count, int attr) {
@@ -57,8 +58,8 @@ void FileManager::drawHeader() {
                               mergePath(path, fileSpec), screenInfo.cols);
     int attr = attribute(settings.statusForegndColor, settings.statusBackgndColor);
     lockScreen();
-    putText(1, 1, line, line.length(), attr);
-    putBlanks(1 + line.length(), 1, screenInfo.cols - line.length(), attr);
+    int shown = putText(1, 1, line, line.length(), attr);
+    putBlanks(1 + shown, 1, screenInfo.cols - shown, attr);
     unlockScreen();
 }
 
