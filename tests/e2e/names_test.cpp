@@ -131,6 +131,42 @@ TEST_F(NamesEndToEnd, AHostileNameReachesTheTerminalAsGlyphsOnly) {
     EXPECT_TRUE(cleanUtf8(out, why)) << why;
 }
 
+// The file manager lists names as themselves, cut in columns, and a name
+// full of controls as glyphs.
+TEST_F(NamesEndToEnd, TheFileManagerListsUtf8AndHostileNamesVisibly) {
+    const std::string gruesse = "Gr\xC3\xBC\xC3\x9F"
+                                "e.txt";
+    vis.write(gruesse, "text\n");
+    vis.write(
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5.txt",
+        "x\n");
+    vis.write("\x1B]52;c;SGk=\x07", "y\n");
+    PtyOptions options;
+    options.cwd = vis.dir().path();
+    startViewer(term, {vis.exe(), gruesse}, options);
+    term.sendKeys("+");
+    auto listed = [&](const std::string& start) {
+        return term.waitFor([&] {
+            for (int y = 3; y < 25; y++)
+                if (term.row(y).starts_with(start))
+                    return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(listed(gruesse + "    ")) << term.screenDump();
+    // Seven wide characters take fourteen columns: six of them and the
+    // arrow fill the field's thirteen.
+    EXPECT_TRUE(
+        listed("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\u25BA "))
+        << term.screenDump();
+    EXPECT_TRUE(listed("\u2190]52;c;SGk=\u2022 ")) << term.screenDump();
+    term.sendKeys("Alt-X");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.output().find("\x1B]52"), std::string::npos);
+    std::string why;
+    EXPECT_TRUE(cleanUtf8(term.output(), why)) << why;
+}
+
 // Outside a UTF-8 locale a name shows a column a byte, as it always did.
 TEST(NamesOutsideUtf8, ANameShowsOneByteAColumn) {
     ViewerCopy vis;
