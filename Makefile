@@ -2,12 +2,16 @@
 # FILE=path); `make test` builds and runs every test.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 FILE ?= README.md
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test clean format install uninstall
+.PHONY: all deps configure build run test tsan fuzz clean format install uninstall
 
 all: build
 
@@ -42,8 +46,12 @@ uninstall:
 	@for d in include/brelib10 share/vis share/doc/vis lib/pkgconfig; do \
 	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
 
+# Every fuzz target for FUZZ_SECONDS seconds each under libFuzzer (clang).
+fuzz:
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD)
+
 format:
 	@find lib console platform ui viewer filemanager install tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
