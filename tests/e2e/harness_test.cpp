@@ -8,8 +8,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <signal.h>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -393,6 +396,49 @@ TEST(PtyHarness, OtherSizesAndEnvironment) {
     EXPECT_EQ(t.rowTrimmed(12), "measured 1 30x100");
     t.sendKeys("x");
     ASSERT_TRUE(t.waitExit());
+}
+
+// A terminal handed on (into a container, out of a helper) keeps its program
+// and its screen, and the old name owns nothing any more.
+TEST(PtyHarness, AMovedTerminalKeepsDrivingItsProgram) {
+    static_assert(!std::is_copy_constructible_v<PtyTerminal> &&
+                  !std::is_copy_assignable_v<PtyTerminal>);
+    PtyTerminal first;
+    ASSERT_TRUE(startProbe(first, "restore")) << first.screenDump();
+    std::vector<PtyTerminal> held;
+    held.push_back(std::move(first));
+    held.emplace_back(); // the vector moves the first terminal again
+    PtyTerminal& t = held.front();
+    EXPECT_EQ(t.rowTrimmed(1), "PROBE 25x80");
+    t.sendKeys("a");
+    EXPECT_TRUE(t.waitForRow(6, "key=0061")) << t.screenDump();
+    EXPECT_NE(t.output().find("PROBE"), std::string::npos);
+    PtyTerminal assigned;
+    assigned = std::move(held.front());
+    assigned.sendKeys("x");
+    ASSERT_TRUE(assigned.waitExit());
+    EXPECT_EQ(assigned.exitStatus(), 0);
+}
+
+TEST(TempDir, AMoveHandsOnTheDirectoryWhichIsRemovedOnce) {
+    static_assert(!std::is_copy_constructible_v<TempDir> && !std::is_copy_assignable_v<TempDir>);
+    std::string path;
+    {
+        std::vector<TempDir> dirs;
+        dirs.emplace_back();
+        path = dirs.front().path();
+        dirs.front().write("a.txt", "kept");
+        dirs.emplace_back(); // moves the first
+        TempDir taken = std::move(dirs.front());
+        EXPECT_EQ(taken.path(), path);
+        EXPECT_EQ(taken.read("a.txt"), "kept");
+        TempDir other;
+        const std::string otherPath = other.path();
+        other = std::move(taken); // removes other's own directory
+        EXPECT_FALSE(std::filesystem::exists(otherPath));
+        EXPECT_EQ(other.read("a.txt"), "kept");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(TempDir, WritesAndReadsFilesAndRemovesThemAll) {

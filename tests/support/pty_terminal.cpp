@@ -383,6 +383,34 @@ PtyTerminal::PtyTerminal() : impl(new Impl) {
 }
 
 PtyTerminal::~PtyTerminal() {
+    release();
+}
+
+PtyTerminal::PtyTerminal(PtyTerminal&& other) noexcept
+    : impl(other.impl), nrows(other.nrows), ncols(other.ncols),
+      rawOutput(std::move(other.rawOutput)) {
+    other.impl = nullptr;
+    if (impl)
+        impl->owner = this; // the output pump appends to its owner's copy
+}
+
+PtyTerminal& PtyTerminal::operator=(PtyTerminal&& other) noexcept {
+    if (this != &other) {
+        release();
+        impl = other.impl;
+        other.impl = nullptr;
+        nrows = other.nrows;
+        ncols = other.ncols;
+        rawOutput = std::move(other.rawOutput);
+        if (impl)
+            impl->owner = this;
+    }
+    return *this;
+}
+
+void PtyTerminal::release() {
+    if (!impl)
+        return;
     if (impl->pid > 0 && impl->status < 0) {
         ::kill(impl->pid, SIGKILL);
         int st = 0;
@@ -395,6 +423,7 @@ PtyTerminal::~PtyTerminal() {
     if (impl->vt)
         vterm_free(impl->vt);
     delete impl;
+    impl = nullptr;
 }
 
 bool PtyTerminal::start(const std::vector<std::string>& argv, const PtyOptions& options) {
@@ -787,10 +816,28 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    remove();
+}
+
+TempDir::TempDir(TempDir&& other) noexcept : dir(std::move(other.dir)) {
+    other.dir.clear();
+}
+
+TempDir& TempDir::operator=(TempDir&& other) noexcept {
+    if (this != &other) {
+        remove();
+        dir = std::move(other.dir);
+        other.dir.clear();
+    }
+    return *this;
+}
+
+void TempDir::remove() {
     if (dir.empty())
         return;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    dir.clear();
 }
 
 std::string TempDir::write(const std::string& name, const std::string& contents) const {

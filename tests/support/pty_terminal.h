@@ -35,6 +35,12 @@ class PtyTerminal {
 public:
     PtyTerminal();
     ~PtyTerminal(); // kills the program if it still runs
+    // One terminal owns its program and its pseudo-terminal: no copies. A
+    // moved-from terminal may only be destroyed or assigned to.
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+    PtyTerminal(PtyTerminal&& other) noexcept;
+    PtyTerminal& operator=(PtyTerminal&& other) noexcept;
 
     // Starts argv[0] (a path) with the arguments. Returns false when the
     // program cannot be started.
@@ -80,6 +86,7 @@ public:
     void kill(int signal);
 
 private:
+    void release(); // kills the program, closes the terminal, frees impl
     void pump(int timeoutMs);
     void awaitEscapeDelay(); // after an Esc that another key follows
     struct Impl;
@@ -94,6 +101,12 @@ class TempDir {
 public:
     TempDir();
     ~TempDir();
+    // The directory has one owner, which removes it: no copies. A moved-from
+    // TempDir owns nothing.
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    TempDir(TempDir&& other) noexcept;
+    TempDir& operator=(TempDir&& other) noexcept;
     const std::string& path() const { return dir; }
     std::string file(const std::string& name) const { return dir + "/" + name; }
     // Writes a file (creating parent directories); returns its path.
@@ -101,5 +114,6 @@ public:
     std::string read(const std::string& name) const;
 
 private:
+    void remove();
     std::string dir;
 };
