@@ -46,6 +46,10 @@ uninstall:
 	@for d in include/brelib10 share/vis share/doc/vis lib/pkgconfig; do \
 	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
 
+# The unit and end-to-end tests under ThreadSanitizer.
+tsan:
+	@JOBS=$(JOBS) scripts/test.sh --tsan $(TSAN_BUILD)
+
 # Every fuzz target for FUZZ_SECONDS seconds each under libFuzzer (clang).
 fuzz:
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD)

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -297,6 +298,24 @@ bool terminalMeasure(int& rows, int& cols) {
     return ok;
 }
 
+// Whether terminfo describes the terminal type of TERM. ncurses keeps (and
+// never frees) what it allocated for a type it cannot find, so the viewer
+// would end with that allocation lost; the lookup runs in a child process
+// that ends at once, and the viewer asks ncurses only about a type it knows.
+bool terminalTypeKnown(int fd) {
+    const pid_t child = fork();
+    if (child < 0)
+        return true; // let newterm find out
+    if (child == 0) {
+        int error = 0;
+        _exit(setupterm(nullptr, fd, &error) == OK ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool terminalOpen(int& rows, int& cols) {
     if (drv.open)
         return false;
@@ -323,7 +342,7 @@ bool terminalOpen(int& rows, int& cols) {
     // environment from before a resize: the size was checked on the
     // terminal, and the screen must be what is checked.
     use_tioctl(TRUE);
-    SCREEN* screen = newterm(nullptr, tty, tty);
+    SCREEN* screen = terminalTypeKnown(fd) ? newterm(nullptr, tty, tty) : nullptr;
     if (!screen) {
         removeSignalHandlers();
         std::fclose(tty);

@@ -68,6 +68,8 @@ TEST(Startup, TerminalWithoutCursorAddressingIsRefused) {
                   std::string::npos)
             << term.output();
         EXPECT_EQ(term.output().find("hello"), std::string::npos) << term.output();
+        // Under the sanitizer build, nothing may be left allocated on this way out.
+        EXPECT_EQ(term.output().find("Sanitizer"), std::string::npos) << term.output();
     }
 }
 
