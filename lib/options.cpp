@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "asciifold.h"
+#include "printable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,11 +84,11 @@ int getopt(int& index, char** argv, option* table) {
         if (!isPrefixOf(word, row->name))
             continue;
         if (entry && reportErrors)
-            return fail("ambiguous option %s\n", word.c_str(), table);
+            return fail("ambiguous option %s\n", printableText(word).c_str(), table);
         entry = row;
     }
     if (!entry)
-        return fail("invalid option %s\n", word.c_str(), table);
+        return fail("invalid option %s\n", printableText(word).c_str(), table);
 
     switch (*scanPosition) {
     case '\0':

@@ -226,6 +226,12 @@ TEST_F(GetoptDeathTest, ErrorsPrintMessageAndListThenExitWithStatus3) {
         {{"-Bogus"}, "invalid option Bogus\n"},
         {{"-" + longWord}, "invalid option " + longWord + "\n"},
         {{"-ig", "-?", "-highbi+", "-zz"}, "invalid option zz\n"},
+        // A word is written to the terminal: its control characters (an
+        // OSC 52 clipboard write, a UTF-8 encoded CSI) show as "?".
+        {{"-\x1b]52;c;UFdORUQ=\a"}, "invalid option ?]52;c;UFdORUQ=?\n"},
+        {{"-x\xc2\x9b"
+          "31m\x9b\r\x7f\xc3\xa9"},
+         "invalid option x?31m???\xc3\xa9\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0]);

@@ -1,0 +1,95 @@
+// What a hostile file name, style file or settings file can make the viewer
+// do: nothing but refuse it with a plain message. The messages written
+// before the screen is taken are checked byte for byte, since an escape
+// sequence in them would act on the user's terminal.
+#include "vis_e2e.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace vis_e2e;
+
+namespace {
+
+// The bytes of the output that a terminal would act on: every control
+// character but CR and LF, and every byte with bit 7 set (the hostile texts
+// here are ASCII but for their controls, so such a byte can only be one of
+// theirs, raw or UTF-8 encoded). Empty when there is none.
+std::string controlBytes(const std::string& output) {
+    std::string found;
+    for (char ch : output) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c < 32 && c != '\r' && c != '\n') || c >= 127)
+            found += std::to_string(c) + " ";
+    }
+    return found;
+}
+
+// An OSC 52 clipboard write, a window-title change ended by BEL, and a CSI
+// in its 8-bit form, UTF-8 encoded and raw.
+const std::string clipboard = "\x1b]52;c;UFdORUQ=\a";
+const std::string title = "\x1b]0;PWNED\a";
+const std::string c1 = "\xc2\x9b"
+                       "31m\x9b"
+                       "1m";
+
+TEST(HostileInput, AnOptionWordNeverWritesItsControlsToTheTerminal) {
+    TempDir dir;
+    const std::string file = dir.write("a.txt", "hello\n");
+    for (const std::string& word : {"-" + clipboard, "-" + c1, "-x" + title}) {
+        SCOPED_TRACE(controlBytes(word));
+        PtyTerminal term;
+        ASSERT_TRUE(term.start({VIS_BIN, word, file}));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 3);
+        EXPECT_NE(term.output().find("invalid option "), std::string::npos) << term.output();
+        EXPECT_EQ(controlBytes(term.output()), "") << term.output();
+    }
+}
+
+// `vis *` in a folder holding a file whose name starts with "-": the name
+// reaches the option parser as a word.
+TEST(HostileInput, AFileNamedLikeAnOptionWithAnEscapeSequenceIsShownHarmless) {
+    TempDir dir;
+    dir.write("-" + clipboard, "x\n");
+    dir.write("b.txt", "hello\n");
+    PtyTerminal term;
+    PtyOptions options;
+    options.cwd = dir.path();
+    ASSERT_TRUE(term.start({"/bin/sh", "-c", std::string("exec '") + VIS_BIN + "' *"}, options));
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 3);
+    EXPECT_NE(term.output().find("invalid option ?]52;c;UFdORUQ=?"), std::string::npos)
+        << term.output();
+    EXPECT_EQ(controlBytes(term.output()), "") << term.output();
+}
+
+TEST(HostileInput, StyleFileErrorsNeverWriteItsControlsToTheTerminal) {
+    struct Case {
+        std::string styleFile;
+        std::string message; // as shown, controls replaced by "?"
+    };
+    const Case cases[] = {
+        {"Style A (.a) {\nBOLD" + c1 + "\n=> x\n}\n", "undefined style element 'BOLD?31m?1m'"},
+        {"Style A (.a) {\nCOMMENTCOLOR\n=> RED" + clipboard + title + "\n}\n",
+         "Invalid color 'RED?]52;c;UFdORUQ=??]0;PWNED?'"},
+        {"Style A" + c1 + " (.a) A" + c1 + " {\n}\n", "style 'A?31m?1m' cannot be based on itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ViewerCopy vis;
+        vis.write("vis.set", c.styleFile);
+        PtyTerminal term;
+        ASSERT_TRUE(term.start({vis.exe(), vis.write("a.txt", "x\n")}));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 3);
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_EQ(controlBytes(term.output()), "") << term.output();
+    }
+}
+
+} // namespace
