@@ -123,7 +123,9 @@ std::string sysFindOnPath(const std::string& name) {
         if (stop == std::string::npos)
             stop = path.size();
         std::string dir = path.substr(start, stop - start);
-        if (!dir.empty()) {
+        // Only absolute directories: an empty or relative entry names the
+        // current directory, whatever folder that happens to be.
+        if (!dir.empty() && dir[0] == '/') {
             std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
             if (sysIsExecutableFile(candidate.c_str()))
                 return candidate;

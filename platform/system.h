@@ -33,8 +33,8 @@ int sysStat(const char* path, SysFileStatus& status);
 int sysIsExecutableFile(const char* path);
 // The first directory of PATH that holds an executable file of that name
 // (a plain name, without separator), joined with the name; "" when none
-// does. Empty entries of PATH are skipped: the current directory is never
-// searched.
+// does. Empty and relative entries of PATH are skipped: the current
+// directory is never searched unless PATH names it by its absolute path.
 std::string sysFindOnPath(const std::string& name);
 
 // An open file that closes itself.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +90,67 @@ TEST(HostileInput, StyleFileErrorsNeverWriteItsControlsToTheTerminal) {
         EXPECT_EQ(term.exitStatus(), 3);
         EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
         EXPECT_EQ(controlBytes(term.output()), "") << term.output();
+    }
+}
+
+// A file name never runs a command, whatever quotes the style's filter puts
+// around its "%s".
+TEST(HostileInput, AFileNameRunsNothingWhateverTheFiltersQuotes) {
+    for (const char* filter :
+         {"cat %s", "cat \"%s\"", "cat '%s'", "cat \"\"%s''", "sh -c 'cat \"$1\"' vis \"%s\""}) {
+        SCOPED_TRACE(filter);
+        ViewerCopy vis;
+        vis.write("vis.set", std::string("Style Q (.q) {\nEXTERNALFILTER\n=> ") + filter + "\n}\n");
+        const std::string name = "$(touch PWNED)`touch PWNED2`'\"x.q";
+        vis.write(name, "the filtered text\n");
+        PtyTerminal term;
+        PtyOptions options;
+        options.cwd = vis.dir().path();
+        startViewer(term, {vis.exe(), name}, options);
+        EXPECT_TRUE(term.waitForRow(2, "the filtered text")) << term.screenDump();
+        term.sendKeys("Alt-X");
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_FALSE(std::filesystem::exists(vis.dir().file("PWNED")));
+        EXPECT_FALSE(std::filesystem::exists(vis.dir().file("PWNED2")));
+    }
+}
+
+// A filter program that is not installed is not looked for in the current
+// directory (the folder of the file viewed, often), nor is any other program
+// of the command; with PATH empty nothing is found at all.
+TEST(HostileInput, AFilterProgramIsNeverTakenFromTheCurrentDirectory) {
+    struct Case {
+        const char* path; // PATH for the viewer; null: the test's own
+        const char* filter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "notinstalledfilter -dc %s", "notinstalledfilter: No such file or directory"},
+        {"", "cat %s", "cat: No such file or directory"},
+        {":", "cat %s", "cat: No such file or directory"},
+        {".", "cat %s", "cat: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        ViewerCopy vis;
+        vis.write("vis.set",
+                  std::string("Style Q (.q) {\nEXTERNALFILTER\n=> ") + c.filter + "\n}\n");
+        const std::string trap = "#!/bin/sh\ntouch PWNED\necho trapped\n";
+        for (const char* program : {"notinstalledfilter", "cat", "sh"}) {
+            vis.write(program, trap);
+            ::chmod(vis.dir().file(program).c_str(), 0755);
+        }
+        vis.write("a.q", "text\n");
+        PtyTerminal term;
+        PtyOptions options;
+        options.cwd = vis.dir().path();
+        if (c.path)
+            options.env["PATH"] = c.path;
+        startViewer(term, {vis.exe(), "a.q"}, options);
+        EXPECT_TRUE(term.waitForText(c.message)) << term.screenDump();
+        term.sendKeys("Alt-X");
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_FALSE(std::filesystem::exists(vis.dir().file("PWNED")));
     }
 }
 

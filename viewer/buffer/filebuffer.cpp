@@ -41,18 +41,33 @@ std::string shellWord(const char* text) {
 // The filter command with the quoted file name in place of its "%s". The
 // style's text is never used as a printf format: "%%" gives "%", any other
 // "%" stays as it stands, and only the first "%s" takes the name.
+//
+// The name is always one single-quoted word of its own. Where the style's
+// text puts "%s" inside quotes of its own (cat "%s"), those quotes are closed
+// before the name and opened again after it, since inside double quotes the
+// shell would expand a "$(...)" of the name.
 std::string filterCommand(const char* filter, const char* fullName) {
     std::string command;
     bool named = false;
+    char quote = 0; // the quote the style's text has open: ', " or none
     for (const char* p = filter; *p; p++) {
         if (p[0] == '%' && p[1] == '%') {
             command += '%';
             p++;
         } else if (p[0] == '%' && p[1] == 's' && !named) {
-            command += shellWord(fullName);
+            const std::string close = quote ? std::string(1, quote) : "";
+            command += close + shellWord(fullName) + close;
             named = true;
             p++;
         } else {
+            if (*p == '\\' && quote != '\'' && p[1]) {
+                command += *p++; // an escaped character opens or closes nothing
+            } else if (*p == '\'' || *p == '"') {
+                if (!quote)
+                    quote = *p;
+                else if (quote == *p)
+                    quote = 0;
+            }
             command += *p;
         }
     }
@@ -62,17 +77,17 @@ std::string filterCommand(const char* filter, const char* fullName) {
 // The filter program must exist: a name with a separator is taken as it
 // stands; otherwise the directories of PATH are searched for the name
 // unchanged, then with ".exe", then with ".cmd". Never the current
-// directory, which may be anybody's. Returns the name as found (with its
-// suffix), or "" when there is none.
+// directory, which may be anybody's. Returns the path of the program
+// found, or "" when there is none.
 std::string findFilterProgram(const std::string& program) {
     if (program.empty())
         return "";
     if (program.find('/') != std::string::npos)
         return sysIsExecutableFile(program.c_str()) ? program : "";
     for (const char* suffix : {"", ".exe", ".cmd"}) {
-        std::string name = program + suffix;
-        if (!sysFindOnPath(name).empty())
-            return name;
+        std::string found = sysFindOnPath(program + suffix);
+        if (!found.empty())
+            return found;
     }
     return "";
 }
@@ -323,11 +338,11 @@ int FileBuffer::openFilter(BufferSink& sink, std::FILE*& pipe) {
         reportSystemError(sink, program.c_str(), ENOENT);
         return 0;
     }
-    // The shell runs the program under the name it was found by ("name.cmd"
-    // for "name"), as the lookup promised.
-    if (found != program)
-        filter = found + filter.substr(program.size());
-    std::string command = filterCommand(filter.c_str(), info->fullName);
+    // The shell runs the program found, by its path, so that its own search
+    // of PATH (which takes an empty entry for the current directory) never
+    // picks another.
+    std::string command =
+        shellWord(found.c_str()) + filterCommand(filter.c_str() + program.size(), info->fullName);
     sink.filterStarting();
     pipe = sysOpenPipe(command.c_str());
     int error = errno;
