@@ -9,6 +9,7 @@
 // line ends must give back the file's bytes exactly, and every line and hex
 // row must draw without reading outside the contents.
 #include "console/console.h"
+#include "recordingsink.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
@@ -62,8 +63,8 @@ void setUp() {
 void checkIndex(const FileBuffer& b, const std::string& bytes) {
     if (b.lineCount < 1)
         __builtin_trap();
-    const char* begin = b.contents;
-    const char* end = b.contents + b.contentsSize;
+    const char* begin = b.contents.get();
+    const char* end = begin + b.contentsSize;
     for (int64_t i = 0; i < b.lineCount; ++i) {
         const LineRecord& r = b.lines[i];
         if (r.text < begin || r.text > end || (i > 0 && r.text < b.lines[i - 1].text))
@@ -118,13 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FileBuffer b(new FileInfo(scratchDir().c_str(), name.c_str(), path.c_str(),
                               static_cast<int64_t>(bytes.size()), Time(), Date(), 0));
-    b.load();
+    RecordingSink sink;
+    b.load(sink, cols);
     if (!b.contents)
         __builtin_trap();
     checkIndex(b, bytes);
 
     b.restoreLineEnds();
-    if (std::memcmp(b.contents, bytes.data(), bytes.size()) != 0)
+    if (std::memcmp(b.contents.get(), bytes.data(), bytes.size()) != 0)
         __builtin_trap();
     b.terminateLines();
 
@@ -134,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.foundLine = static_cast<int64_t>(extra % static_cast<unsigned>(b.lineCount));
         b.foundColumn = extra % 7;
         b.foundLength = extra & 8 ? -1 : extra % 5 + 1;
-        b.foundOffset = (b.lines[b.foundLine].text - b.contents) + b.foundColumn;
+        b.foundOffset = (b.lines[b.foundLine].text - b.contents.get()) + b.foundColumn;
     }
 
     lockScreen();
