@@ -140,7 +140,28 @@ void SysFileCloser::operator()(std::FILE* file) const {
 }
 
 SysFile sysOpenForReading(const char* path) {
-    return SysFile(path ? std::fopen(path, "rb") : nullptr);
+    if (!path) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Opened without waiting, so that a FIFO (which would wait for a writer)
+    // can be told apart and refused; a device such as /dev/zero would never
+    // end. The flag goes again before anything is read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return SysFile(file);
 }
 
 int sysReadFile(const char* path, std::string& contents) {

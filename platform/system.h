@@ -43,7 +43,9 @@ struct SysFileCloser {
 };
 using SysFile = std::unique_ptr<std::FILE, SysFileCloser>;
 // Opens the file for reading in binary; null, with errno set, when it
-// cannot be opened.
+// cannot be opened. Only regular files open (symbolic links followed): a
+// directory gives EISDIR, a FIFO, device or socket EINVAL, and opening never
+// waits (for the writer of a FIFO, say).
 SysFile sysOpenForReading(const char* path);
 // The whole file into contents. Returns 1, or 0 (contents empty) when the
 // file cannot be opened or read.

@@ -154,4 +154,26 @@ TEST(HostileInput, AFilterProgramIsNeverTakenFromTheCurrentDirectory) {
     }
 }
 
+// A style or settings file that is a link to an endless device or a FIFO
+// is no style or settings file: the viewer starts without it, at once.
+TEST(HostileInput, SettingsAndStyleFilesThatAreNoRegularFilesArePassedOver) {
+    for (const char* name : {"vis.set", "vis.ini"}) {
+        for (const char* kind : {"link to /dev/zero", "FIFO"}) {
+            SCOPED_TRACE(std::string(name) + " " + kind);
+            ViewerCopy vis;
+            const std::string path = vis.dir().file(name);
+            if (std::string(kind) == "FIFO")
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            else
+                ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+            PtyTerminal term;
+            startViewer(term, {vis.exe(), vis.write("a.txt", "hello\n")});
+            EXPECT_TRUE(term.waitForRow(2, "hello")) << term.screenDump();
+            term.sendKeys("Alt-X");
+            ASSERT_TRUE(term.waitExit());
+            EXPECT_EQ(term.exitStatus(), 0);
+        }
+    }
+}
+
 } // namespace
