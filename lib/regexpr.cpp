@@ -31,6 +31,15 @@ struct CopyBuffer {
 };
 thread_local CopyBuffer copyBuffer;
 
+// The caller's question of match(text, keepGoing, context), asked every
+// askInterval calls of advance (each step of the backtracking is one);
+// `abandoned` once it answered false, which makes every advance fail at once.
+constexpr unsigned long askInterval = 1ul << 18;
+thread_local bool (*askKeepGoing)(void*) = nullptr;
+thread_local void* askContext = nullptr;
+thread_local unsigned long stepsToAsk = 0;
+thread_local bool abandoned = false;
+
 inline bool isThere(const unsigned char* set, unsigned c) {
     return set[c >> 3] & (1u << (c & 7));
 }
@@ -164,6 +173,23 @@ int RegExp::MatchLen() const {
     if (!matchStart || !matchEnd)
         return 0;
     return static_cast<int>(matchEnd - matchStart);
+}
+
+int RegExp::match(const char* text, bool (*keepGoing)(void*), void* context) {
+    askKeepGoing = keepGoing;
+    askContext = context;
+    stepsToAsk = askInterval;
+    abandoned = false;
+    const int found = match(text);
+    const bool stopped = abandoned;
+    askKeepGoing = nullptr;
+    askContext = nullptr;
+    abandoned = false;
+    if (stopped) {
+        matchStart = matchEnd = nullptr;
+        return -1;
+    }
+    return found;
 }
 
 int RegExp::match(const char* text) {
@@ -441,7 +467,8 @@ int RegExp::step(const char* text, const char* prog) {
     const unsigned char* p2 = reinterpret_cast<const unsigned char*>(prog);
     if (p2[0] == CCHR) {
         // Only a position holding the first character can start a match.
-        for (const char* p1 = std::strchr(text, p2[1]); p1; p1 = std::strchr(p1 + 1, p2[1])) {
+        for (const char* p1 = std::strchr(text, p2[1]); p1 && !abandoned;
+             p1 = std::strchr(p1 + 1, p2[1])) {
             if (advance(p1, prog)) {
                 matchStart = p1;
                 return 1;
@@ -455,7 +482,7 @@ int RegExp::step(const char* text, const char* prog) {
             matchStart = p1;
             return 1;
         }
-    } while (*p1++);
+    } while (*p1++ && !abandoned);
     return 0;
 }
 
@@ -467,6 +494,12 @@ int RegExp::advance(const char* text, const char* prog) {
     unsigned c;
     bool neg;
 
+    if (askKeepGoing && !abandoned && --stepsToAsk == 0) {
+        stepsToAsk = askInterval;
+        abandoned = !askKeepGoing(askContext);
+    }
+    if (abandoned)
+        return 0;
     for (;;) {
         neg = false;
         switch (*ep++) {
@@ -611,7 +644,7 @@ int RegExp::advance(const char* text, const char* prog) {
                 if (advance(reinterpret_cast<const char*>(curlp + times * ct),
                             reinterpret_cast<const char*>(ep)))
                     return 1;
-                if (times-- == 0)
+                if (times-- == 0 || abandoned)
                     return 0;
             }
         }
@@ -659,7 +692,7 @@ int RegExp::advance(const char* text, const char* prog) {
                 break;
             if (advance(reinterpret_cast<const char*>(lp), reinterpret_cast<const char*>(ep)))
                 return 1;
-        } while (lp > curlp);
+        } while (lp > curlp && !abandoned);
         return 0;
     }
 }

@@ -76,6 +76,12 @@ public:
     // match positions point into text and stay valid while it is unchanged;
     // after a failure they are unspecified.
     int match(const char* text);
+    // The same, for a caller that must be able to stop a match that runs
+    // long (a pattern that backtracks over one long line): every so many
+    // steps of the backtracking it asks keepGoing(context), and when that
+    // answers false the match ends at once and returns -1 (no match
+    // positions). keepGoing must not use this expression.
+    int match(const char* text, bool (*keepGoing)(void* context), void* context);
     int operator==(const char* text) { return match(text); }
     int operator!=(const char* text) { return !match(text); }
 

@@ -107,6 +107,15 @@ int sysStat(const char* path, SysFileStatus& status) {
     return 1;
 }
 
+int sysIsSpecialFile(const char* path) {
+    struct stat st {};
+    if (!path)
+        return 0;
+    if (stat(path, &st) != 0)
+        return errno == ELOOP ? 1 : 0;
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? 0 : 1;
+}
+
 int sysIsExecutableFile(const char* path) {
     struct stat st {};
     if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))

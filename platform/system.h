@@ -29,6 +29,11 @@ int sysIsTerminal(int fd);
 // cannot be reached; a broken symbolic link does not exist here.
 int sysStat(const char* path, SysFileStatus& status);
 
+// 1 when path names something that is neither a regular file nor a
+// directory: a device, a FIFO, a socket, or a symbolic link that leads
+// round in a loop. 0 otherwise, also when nothing has that name.
+int sysIsSpecialFile(const char* path);
+
 // 1 when path names a regular file that some user may execute, else 0.
 int sysIsExecutableFile(const char* path);
 // The first directory of PATH that holds an executable file of that name

@@ -67,6 +67,21 @@ TEST_F(SearchKeys, EscStopsALongSearch) {
     EXPECT_EQ(term.exitStatus(), 0);
 }
 
+// Inside one line too: this expression backtracks for hours over one line of
+// 300 letters, and Esc stops it as well.
+TEST_F(SearchKeys, EscStopsASearchInsideOneLongLine) {
+    start("first\n" + std::string(300, 'a') + "cb\n");
+    term.sendKeys("r");
+    ASSERT_TRUE(term.waitForText("Regular expression searches on")) << term.screenDump();
+    search("s", "Scan", "a*a*a*a*a*b");
+    ASSERT_TRUE(term.waitForText("Searching...")) << term.screenDump();
+    term.sendKeys("Esc");
+    EXPECT_TRUE(term.waitForText("** Search interrupted **")) << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 TEST_F(SearchKeys, FindScanAndRepeat) {
     std::string text = "first line\nA Needle here\n" + numberedLines(60) + "needle and needle\n";
     start(text);

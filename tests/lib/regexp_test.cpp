@@ -199,6 +199,39 @@ const ErrorCase errorCases[] = {
     {repeat("a\\{1,2\\}", 1000), 50},
 };
 
+// A caller may stop a match that backtracks too long; one it lets go on
+// ends as the plain match does.
+TEST(RegExp, AMatchThatTheCallerStopsEndsAtOnce) {
+    const std::string line = std::string(300, 'a') + "cb";
+    RegExp re("a*a*a*a*a*b");
+    int asked = 0;
+    auto stopAtOnce = [](void* count) {
+        ++*static_cast<int*>(count);
+        return false;
+    };
+    EXPECT_EQ(re.match(line.c_str(), stopAtOnce, &asked), -1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(re.FirstMatchingChar(), nullptr);
+
+    auto goOn = [](void* count) {
+        ++*static_cast<int*>(count);
+        return true;
+    };
+    const std::string shorter = std::string(40, 'a') + "cb";
+    asked = 0;
+    RegExp plain("a*a*a*b");
+    const int expected = plain.match(shorter.c_str());
+    EXPECT_EQ(re.match(shorter.c_str(), goOn, &asked), expected);
+    EXPECT_GT(asked, 0) << "asked while it backtracked";
+    RegExp found("a*cb");
+    EXPECT_EQ(found.match(line.c_str(), goOn, &asked), 1);
+    EXPECT_EQ(found.MatchLen(), 302);
+    // The next plain match is not asked any more.
+    asked = 0;
+    EXPECT_EQ(plain.match(shorter.c_str()), expected);
+    EXPECT_EQ(asked, 0);
+}
+
 TEST(RegExp, FailsToCompileWithItsErrorCode) {
     for (const ErrorCase& c : errorCases) {
         SCOPED_TRACE(testing::Message() << "pattern '" << c.pattern.substr(0, 60) << "'");

@@ -372,7 +372,11 @@ int runViewer(int argc, char** argv) {
         // was shown, once the terminal is back in its normal mode.
         if (!unmatched.empty() && unmatched.size() == static_cast<size_t>(arguments))
             for (const char* name : unmatched)
-                conPrintf("%s: no file matches %s\r\n", programName, printable(name).c_str());
+                if (sysIsSpecialFile(name))
+                    conPrintf("%s: %s is not a regular file\r\n", programName,
+                              printable(name).c_str());
+                else
+                    conPrintf("%s: no file matches %s\r\n", programName, printable(name).c_str());
         else
             conPrintf("%s: no file to view\r\n", programName);
         return 1;

@@ -134,6 +134,49 @@ std::vector<std::string> requiredRuns(const char* pattern) {
     return runs;
 }
 
+// Whether Esc has been pressed during a search that has run for a while.
+// Asked once a line. It looks at the clock at every line while lines take
+// long, and ever more rarely (up to every 1024th line) while they are quick;
+// at the keyboard every tenth of a second. A key other than Esc stays to be
+// read after the search.
+class EscWatch {
+public:
+    bool pressed() {
+        if (--countdown > 0)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now - last > std::chrono::milliseconds(1))
+            stride = 1;
+        else if (stride < 1024)
+            stride *= 2;
+        countdown = stride;
+        last = now;
+        if (now < nextLook)
+            return false;
+        nextLook = now + std::chrono::milliseconds(100);
+        if (!conWaitKey(0))
+            return false;
+        lockScreen();
+        int key = conReadKey();
+        bool esc = key == keys::Esc;
+        if (!esc)
+            conUnreadKey(key);
+        unlockScreen();
+        return esc;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::time_point nextLook = last + std::chrono::milliseconds(100);
+    int stride = 1;
+    int countdown = 1;
+};
+
+bool keepSearching(void* watch) {
+    return !static_cast<EscWatch*>(watch)->pressed();
+}
+
 bool hexView(const FileBuffer& buffer) {
     return buffer.inForce().displayMode == 1;
 }
@@ -237,10 +280,16 @@ int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& 
         const char* text = buffer.lines[mark].text;
         int64_t from = buffer.foundColumn + 1;
         if (from <= static_cast<int64_t>(std::strlen(text))) {
-            if (const char* hit = matcher.find(text + from, length)) {
+            EscWatch esc;
+            matcher.askWhileMatching(keepSearching, &esc);
+            const char* hit = matcher.find(text + from, length);
+            matcher.askWhileMatching(nullptr, nullptr);
+            if (hit) {
                 column = hit - text;
                 return mark;
             }
+            if (matcher.stopped())
+                return searchInterrupted;
         }
     }
     int64_t first;
@@ -324,7 +373,11 @@ const char* LineMatcher::find(const char* text, int64_t& length) {
     // match at all.
     if (!runs.empty() && !holdsRuns(subject, n))
         return nullptr;
-    if (!expression.match(subject))
+    const int found = askKeepGoing ? expression.match(subject, askKeepGoing, askContext)
+                                   : expression.match(subject);
+    if (found < 0)
+        wasStopped = true;
+    if (found <= 0)
         return nullptr;
     length = expression.MatchLen();
     return text + (expression.FirstMatchingChar() - subject);
@@ -336,52 +389,16 @@ const char* LineMatcher::findInBlock(const char* from, const char* end) const {
     return memsrch(from, static_cast<unsigned long>(end - from), needleSearch);
 }
 
-namespace {
-
-// Whether Esc has been pressed during a search that has run for a while.
-// Asked once a line. It looks at the clock at every line while lines take
-// long, and ever more rarely (up to every 1024th line) while they are quick;
-// at the keyboard every tenth of a second. A key other than Esc stays to be
-// read after the search.
-class EscWatch {
-public:
-    bool pressed() {
-        if (--countdown > 0)
-            return false;
-        const Clock::time_point now = Clock::now();
-        if (now - last > std::chrono::milliseconds(1))
-            stride = 1;
-        else if (stride < 1024)
-            stride *= 2;
-        countdown = stride;
-        last = now;
-        if (now < nextLook)
-            return false;
-        nextLook = now + std::chrono::milliseconds(100);
-        if (!conWaitKey(0))
-            return false;
-        lockScreen();
-        int key = conReadKey();
-        bool esc = key == keys::Esc;
-        if (!esc)
-            conUnreadKey(key);
-        unlockScreen();
-        return esc;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    Clock::time_point nextLook = last + std::chrono::milliseconds(100);
-    int stride = 1;
-    int countdown = 1;
-};
-
-} // namespace
-
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
     EscWatch esc;
+    // Esc is also looked for inside a line that one expression takes long
+    // over (a backtracking pattern on a line of megabytes).
+    matcher.askWhileMatching(keepSearching, &esc);
+    struct Forget {
+        LineMatcher& matcher;
+        ~Forget() { matcher.askWhileMatching(nullptr, nullptr); }
+    } forget{matcher};
     const LineRecord* lines = buffer.lines.get();
     const int64_t count = buffer.lineCount;
     if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
@@ -408,6 +425,8 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
                 column = found - text;
                 return i;
             }
+            if (matcher.stopped())
+                return searchInterrupted;
             // The whole line has been asked. (A hit between two lines, in
             // the LF after a CR, lies behind the line's end.)
             from = std::max(hit + 1, text + std::strlen(text) + 1);
@@ -422,6 +441,8 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
                 column = hit - lines[i].text;
                 return i;
             }
+            if (matcher.stopped())
+                return searchInterrupted;
         }
     } else {
         for (int64_t i = std::min(first, count - 1); i >= 0; i--) {
@@ -431,6 +452,8 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
                 column = hit - lines[i].text;
                 return i;
             }
+            if (matcher.stopped())
+                return searchInterrupted;
         }
     }
     return -1;

@@ -58,6 +58,14 @@ public:
     // The first match in a NUL-terminated text, or null; length receives its
     // length in bytes.
     const char* find(const char* text, int64_t& length);
+    // While an expression backtracks inside one line, find asks
+    // keepGoing(context) every so often; when it answers false, find gives
+    // null and stopped() is true from then on.
+    void askWhileMatching(bool (*keepGoing)(void* context), void* context) {
+        askKeepGoing = keepGoing;
+        askContext = context;
+    }
+    bool stopped() const { return wasStopped; }
     // The first place in [from, end) that holds a text every match
     // contains, or null: the pattern's bytes (plain text), or the longest
     // literal run that every match of the expression holds ("EBRA" in
@@ -83,6 +91,9 @@ private:
     SearchExpression needleSearch; // of the needle, for findInBlock
     RegExp expression;
     std::vector<char> folded; // the upper-cased line, reused
+    bool (*askKeepGoing)(void*) = nullptr;
+    void* askContext = nullptr;
+    bool wasStopped = false;
 };
 
 // Searches lines from `first` one by one in the direction until one matches
