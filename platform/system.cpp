@@ -271,7 +271,9 @@ FILE* sysOpenPipe(const char* commandLine) {
     return stream;
 }
 
-int sysClosePipe(FILE* stream) {
+namespace {
+
+int closePipe(FILE* stream, bool end) {
     pid_t pid = -1;
     {
         std::lock_guard<std::mutex> hold(pipesLock);
@@ -285,7 +287,19 @@ int sysClosePipe(FILE* stream) {
     if (pid < 0)
         return -1;
     std::fclose(stream);
+    if (end)
+        kill(pid, SIGTERM);
     return waitFor(pid);
+}
+
+} // namespace
+
+int sysClosePipe(FILE* stream) {
+    return closePipe(stream, false);
+}
+
+int sysEndPipe(FILE* stream) {
+    return closePipe(stream, true);
 }
 
 int sysReadAll(int fd, std::vector<char>& buffer) {
@@ -303,6 +317,31 @@ int sysReadAll(int fd, std::vector<char>& buffer) {
             continue;
         buffer.resize(used);
         return n == 0 ? 1 : 0;
+    }
+}
+
+std::int64_t sysReadSome(std::FILE* stream, char* into, std::int64_t length, int timeoutMs,
+                         int& error) {
+    const int fd = fileno(stream);
+    pollfd wanted{fd, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&wanted, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return -2;
+        break; // readable, at its end, or an error the read reports
+    }
+    for (;;) {
+        const ssize_t n = read(fd, into, static_cast<size_t>(length));
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN)
+            return -2;
+        error = errno;
+        return -1;
     }
 }
 

@@ -82,11 +82,23 @@ FILE* sysOpenPipe(const char* commandLine);
 // Closes a stream of sysOpenPipe and waits for the command; returns its
 // status as sysRunCommand does, -1 for a stream that is not such a pipe.
 int sysClosePipe(FILE* pipe);
+// The same for a command whose output is no longer wanted before it ended:
+// the command is asked to end (SIGTERM) before it is waited for.
+int sysEndPipe(FILE* pipe);
 
 // Reads the file descriptor to its end, appending to buffer (which grows
 // as needed). Returns 1, or 0 on a read error; what was read stays in
 // buffer either way.
 int sysReadAll(int fd, std::vector<char>& buffer);
+
+// Reads what the stream's file holds now, up to length bytes, waiting at
+// most timeoutMs for something to come (a pipe whose writer is silent).
+// Returns the bytes read, 0 at the end of the input, -1 with the error
+// number in error, or -2 when nothing came in time. It reads the file
+// beneath the stream: a stream read this way must not be read with stdio
+// as well.
+std::int64_t sysReadSome(std::FILE* stream, char* into, std::int64_t length, int timeoutMs,
+                         int& error);
 
 // Reads up to length bytes at offset of the open file, without moving its
 // position; several threads may read one file at once. Returns the bytes

@@ -35,4 +35,10 @@ public:
     virtual void filterStarting() = 0;
     virtual void filterStarted() = 0;
     virtual void filterEnded() = 0;
+
+    // Asked while input that comes slowly (a pipe, a filter, a file of /proc)
+    // has kept the reading waiting: true ends the reading, and what came so
+    // far is kept. The viewer answers true when a key that quits was typed,
+    // so that such a key always works.
+    virtual bool stopReading() { return false; }
 };

@@ -26,6 +26,8 @@ namespace {
 constexpr size_t firstPipeBlock = 64 * 1024;
 // What load() takes of standard input before the first page is shown.
 constexpr int64_t firstHelping = 1 << 20;
+// What a file that is listed as empty may supply at most.
+constexpr size_t sizeZeroLimit = size_t(64) << 20;
 
 // The file name as one shell word: single-quoted, each ' written as '\''.
 std::string shellWord(const char* text) {
@@ -183,6 +185,10 @@ void FileBuffer::load(BufferSink& sink, int width) {
         reportSystemError(sink, pipeName(), readError);
     else if (ok == 2)
         sink.error("Bad pipe");
+    else if (ok == 3)
+        sink.error(sformat("%s: only its first %i MB are shown",
+                           static_cast<const char*>(info->fullName),
+                           static_cast<int>(sizeZeroLimit >> 20)));
 }
 
 void FileBuffer::setSize(int64_t size) {
@@ -206,9 +212,16 @@ namespace {
 // and the block holds what came before (null only when not even the first
 // block could be had); a read error likewise keeps what came before it, and
 // its number goes to readError.
-BufferBytes readToEnd(std::FILE* source, size_t& size, int& readError, bool& full) {
+// How reading to the end came to its end.
+enum class ReadEnd { input, stopped, limit };
+
+// Reads the source to its end, or until the sink asks to stop while the
+// source keeps it waiting, or until `limit` bytes came.
+BufferBytes readToEnd(std::FILE* source, BufferSink& sink, size_t limit, size_t& size,
+                      int& readError, bool& full, ReadEnd& end) {
     size_t capacity = firstPipeBlock;
     size = 0;
+    end = ReadEnd::input;
     BufferBytes data(static_cast<char*>(std::malloc(capacity + 1)));
     full = data == nullptr;
     while (data) {
@@ -222,11 +235,25 @@ BufferBytes readToEnd(std::FILE* source, size_t& size, int& readError, bool& ful
             data.reset(grown);
             capacity *= 2;
         }
-        size_t got = std::fread(data.get() + size, 1, capacity - size, source);
-        size += got;
-        if (got == 0) {
-            if (std::ferror(source))
-                readError = errno;
+        const size_t room = std::min(capacity - size, limit - size);
+        int error = 0;
+        const int64_t got =
+            sysReadSome(source, data.get() + size, static_cast<int64_t>(room), 100, error);
+        if (got == -2) {
+            if (sink.stopReading()) {
+                end = ReadEnd::stopped;
+                break;
+            }
+            continue;
+        }
+        if (got <= 0) {
+            if (got < 0)
+                readError = error;
+            break;
+        }
+        size += static_cast<size_t>(got);
+        if (size >= limit) {
+            end = ReadEnd::limit;
             break;
         }
     }
@@ -270,10 +297,13 @@ int FileBuffer::readFile(BufferSink& sink) {
     if (size == 0) {
         // Files of /proc and /sys say they are empty and still have text:
         // read to the end instead of trusting the size.
+        // Some never end (/proc/self/pagemap would give gigabytes): they
+        // supply at most sizeZeroLimit bytes.
         size_t got = 0;
         int error = 0;
         bool full = false;
-        BufferBytes data = readToEnd(f.get(), got, error, full);
+        ReadEnd end;
+        BufferBytes data = readToEnd(f.get(), sink, sizeZeroLimit, got, error, full, end);
         f.reset();
         if (!data || full || error) {
             reportSystemError(sink, name, full ? ENOMEM : error); // a named file can be read again
@@ -284,7 +314,7 @@ int FileBuffer::readFile(BufferSink& sink) {
         // The size on disk stays what it says, or the file would look
         // changed at the next check.
         setSize(0);
-        return 1;
+        return end == ReadEnd::limit ? 3 : 1;
     }
     BufferBytes data;
     if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
@@ -363,8 +393,11 @@ int FileBuffer::readFilter(BufferSink& sink, std::FILE* source, int& readError) 
     size_t size = 0;
     bool full = false;
     // Kept on a read error: the filter's output cannot be read again.
-    BufferBytes data = readToEnd(source, size, readError, full);
-    bool badPipe = sysClosePipe(source) != 0;
+    ReadEnd end;
+    BufferBytes data = readToEnd(source, sink, SIZE_MAX, size, readError, full, end);
+    // A filter whose reading was stopped may never end by itself.
+    const bool stopped = end == ReadEnd::stopped;
+    bool badPipe = (stopped ? sysEndPipe(source) : sysClosePipe(source)) != 0 && !stopped;
     sink.filterEnded();
     if (!data) {
         reportSystemError(sink, pipeName(), ENOMEM);

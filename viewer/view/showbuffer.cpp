@@ -1,9 +1,12 @@
 #include "viewer/view/showbuffer.h"
 
 #include <mutex>
+#include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "ui/messageline.h"
+#include "ui/quitkeys.h"
 #include "ui/screenlock.h"
 #include "ui/video.h"
 #include "viewer/app/clock.h"
@@ -24,17 +27,35 @@ public:
         // work goes on.
         messageCountdown = 0;
     }
-    void error(const CString& text) override { showError(text); }
+    void error(const CString& text) override {
+        giveKeysBack();
+        showError(text);
+    }
     void described(FileBuffer& buffer) override {
+        giveKeysBack();
         showTopLine(buffer, 0);
         redrawIdleLine();
     }
     void indexed() override {
+        giveKeysBack();
         redrawIdleLine();
         messageCountdown = messageHoldTicks;
     }
     void filterStarting() override { suspendClock(); }
     void filterStarted() override { resumeClock(); }
+    // A key that quits (q and Esc among them) ends the reading and then
+    // does what it always does; other keys typed meanwhile wait their turn.
+    bool stopReading() override {
+        bool stop = false;
+        lockScreen();
+        while (!stop && conWaitKey(0)) {
+            const int key = conReadKey();
+            held.push_back(key);
+            stop = key == 'q' || key == keys::Esc || isQuitKey(key, QuitScope::view);
+        }
+        unlockScreen();
+        return stop;
+    }
     void filterEnded() override {
         lockScreen();
         conSetCursorShape(0); // the filter may have shown the cursor
@@ -42,6 +63,19 @@ public:
         unlockScreen();
         clearMessageLine = true;
     }
+
+private:
+    // The keys stopReading took, put back in front of those still to come.
+    void giveKeysBack() {
+        if (held.empty())
+            return;
+        lockScreen();
+        for (auto k = held.rbegin(); k != held.rend(); ++k)
+            conUnreadKey(*k);
+        unlockScreen();
+        held.clear();
+    }
+    std::vector<int> held;
 };
 
 ViewerSink sink;
