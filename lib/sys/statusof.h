@@ -37,6 +37,9 @@ inline SysFileStatus sysStatusOf(const struct stat& st, bool link) {
     SysFileStatus s;
     s.size = static_cast<std::uint64_t>(st.st_size);
     s.modified = st.st_mtime;
+    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
     s.symbolicLink = link;
     s.directory = S_ISDIR(st.st_mode);
     s.regular = S_ISREG(st.st_mode);

@@ -26,6 +26,9 @@ enum : unsigned long {
 struct SysFileStatus {
     std::uint64_t size = 0;
     std::time_t modified = 0;
+    long modifiedNanoseconds = 0; // the part of the modification time below a second
+    std::uint64_t device = 0;     // with inode: which file it is, whatever its name
+    std::uint64_t inode = 0;
     unsigned long attributes = 0; // sysAttr... bits
     bool symbolicLink = false;    // the name itself is a symbolic link
     bool directory = false;       // a directory after following links

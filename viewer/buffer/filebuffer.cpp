@@ -600,8 +600,18 @@ int FileBuffer::compareWithDisk(const SysFileStatus& status) {
     // A named file that is piped comes through its filter, whose output has
     // a size of its own. (The style is not asked: main thread only.)
     const auto size = static_cast<int64_t>(status.size);
-    bool sizeMoved = size != info->size && !info->piped;
-    if (sizeMoved || date != info->date || time != info->time) {
+    const DiskStamp now{static_cast<int64_t>(status.modified), status.modifiedNanoseconds,
+                        status.size, status.device, status.inode};
+    bool moved;
+    if (diskKnown) {
+        moved = !(now == disk);
+    } else {
+        bool sizeMoved = size != info->size && !info->piped;
+        moved = sizeMoved || date != info->date || time != info->time;
+    }
+    disk = now;
+    diskKnown = true;
+    if (moved) {
         info->size = size;
         info->date = date;
         info->time = time;

@@ -197,7 +197,18 @@ private:
     // Guards info's size, time and date and `changed` between the main
     // thread and the clock.
     mutable std::mutex statusLock;
-    int changed = 0;               // the file on disk differs from info
+    int changed = 0; // the file on disk differs from info
+    // The file's status when last compared, to the nanosecond and with its
+    // inode: info's date and time count in steps of two seconds, and a file
+    // of /sys says it holds 4096 bytes and gives fewer. Unset until the
+    // first comparison, which goes by info as the listing made it.
+    struct DiskStamp {
+        int64_t modified = 0;
+        long nanoseconds = 0;
+        uint64_t size = 0, device = 0, inode = 0;
+        bool operator==(const DiskStamp&) const = default;
+    } disk;
+    bool diskKnown = false;
     bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
     bool stdinRead = false;        // standard input has been read (it is read once)
     int liveInput = -1;            // standard input while it is still being read

@@ -1,10 +1,12 @@
 #include "viewer/view/navigation.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 
 #include "path.h"
+#include "platform/system.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
 #include "ui/screenlock.h"
@@ -383,6 +385,18 @@ void switchFilter(FileBuffer& buffer) {
 void reloadIfChanged(FileBuffer& buffer) {
     if (!buffer.hasChanged())
         return;
+    // The name may now stand for a directory, a FIFO or a device, which
+    // cannot be read as the file was: the text read before stays on screen
+    // (marked changed) and the message says why it was not read again.
+    SysFileStatus status;
+    const CString& name = buffer.info->fullName;
+    if (name.length() != 0 && sysStat(name, status) && !status.regular) {
+        if (status.directory)
+            reportSystemError(viewerSink(), name, EISDIR);
+        else
+            showError(sformat("%s is not a regular file", static_cast<const char*>(name)));
+        return;
+    }
     // A piped buffer keeps its contents, but a file read through its
     // style's filter can go through the filter again: the key promises the
     // changed file. (Standard input has no name and is never reloaded.)
