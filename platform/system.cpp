@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include "console/console.h"
+#include "lib/sys/longpath.h"
 #include "lib/sys/statusof.h"
 
 #include <algorithm>
@@ -101,7 +102,10 @@ int sysIsTerminal(int fd) {
 int sysStat(const char* path, SysFileStatus& status) {
     status = SysFileStatus();
     struct stat st {};
-    if (!path || stat(path, &st) != 0)
+    if (!path)
+        return 0;
+    SysPathAt at(path);
+    if (fstatat(at.dir(), at.name(), &st, 0) != 0)
         return 0;
     status = sysStatusOf(st, false);
     return 1;
@@ -111,7 +115,8 @@ int sysIsSpecialFile(const char* path) {
     struct stat st {};
     if (!path)
         return 0;
-    if (stat(path, &st) != 0)
+    SysPathAt at(path);
+    if (fstatat(at.dir(), at.name(), &st, 0) != 0)
         return errno == ELOOP ? 1 : 0;
     return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? 0 : 1;
 }
@@ -156,7 +161,8 @@ SysFile sysOpenForReading(const char* path) {
     // Opened without waiting, so that a FIFO (which would wait for a writer)
     // can be told apart and refused; a device such as /dev/zero would never
     // end. The flag goes again before anything is read.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    SysPathAt at(path);
+    int fd = openat(at.dir(), at.name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return nullptr;
     struct stat st {};

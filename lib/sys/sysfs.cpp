@@ -1,5 +1,6 @@
 #include "sysfs.h"
 
+#include "longpath.h"
 #include "statusof.h"
 #include "sysfail.h"
 
@@ -44,6 +45,63 @@ int rank(const std::string& name) {
 
 } // namespace
 
+namespace {
+
+// The name of the directory open as fd (which is closed), found by
+// climbing: for each directory, the entry of its parent that has its device
+// and inode. For a directory deeper than getcwd and realpath can name (its
+// name longer than PATH_MAX).
+bool climbToRoot(int fd, std::string& dir) {
+    std::string path;
+    struct stat here {};
+    if (fd < 0 || fstat(fd, &here) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    for (;;) {
+        const int parentFd = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        struct stat parent {};
+        if (parentFd < 0 || fstat(parentFd, &parent) != 0) {
+            if (parentFd >= 0)
+                close(parentFd);
+            return false;
+        }
+        if (parent.st_dev == here.st_dev && parent.st_ino == here.st_ino) { // the root
+            close(parentFd);
+            dir = path.empty() ? "/" : path;
+            return true;
+        }
+        const int listFd = dup(parentFd);
+        DIR* d = listFd >= 0 ? fdopendir(listFd) : nullptr;
+        std::string name;
+        while (d) {
+            struct dirent* e = readdir(d);
+            if (!e)
+                break;
+            struct stat st {};
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+                fstatat(parentFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                st.st_dev == here.st_dev && st.st_ino == here.st_ino) {
+                name = e->d_name;
+                break;
+            }
+        }
+        if (d)
+            closedir(d);
+        if (name.empty()) {
+            close(parentFd);
+            return false;
+        }
+        path = "/" + name + path;
+        fd = parentFd;
+        here = parent;
+    }
+}
+
+} // namespace
+
 bool sysGetCwd(std::string& dir) {
     if (sysShouldFail(SysCall::getCwd))
         return false;
@@ -53,6 +111,8 @@ bool sysGetCwd(std::string& dir) {
             dir = buffer.data();
             return true;
         }
+        if (errno == ENAMETOOLONG)
+            return climbToRoot(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC), dir);
         if (errno != ERANGE)
             return false;
         buffer.resize(buffer.size() * 2);
@@ -62,17 +122,42 @@ bool sysGetCwd(std::string& dir) {
 bool sysChangeDir(const char* path) {
     if (sysShouldFail(SysCall::changeDir))
         return false;
-    return chdir(path) == 0;
+    SysPathAt at(path);
+    if (at.dir() == AT_FDCWD)
+        return chdir(path) == 0;
+    const int fd = openat(at.dir(), at.name(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool changed = fd >= 0 && fchdir(fd) == 0;
+    if (fd >= 0)
+        close(fd);
+    return changed;
 }
 
 bool sysFileStatus(const char* path, SysFileStatus& status) {
-    return statAt(AT_FDCWD, path, status);
+    SysPathAt at(path);
+    return statAt(at.dir(), at.name(), status);
 }
 
 bool sysRealPath(const char* path, std::string& resolved) {
     if (sysShouldFail(SysCall::realPath))
         return false;
     char* full = realpath(path, nullptr);
+    if (!full && errno == ENAMETOOLONG) {
+        // A directory by its own handle; a file by its directory's.
+        SysPathAt at(path);
+        const int fd = openat(at.dir(), at.name(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            return climbToRoot(fd, resolved);
+        const char* slash = std::strrchr(path, '/');
+        if (!slash || !slash[1])
+            return false;
+        const std::string parent(path, static_cast<size_t>(slash - path));
+        SysPathAt up(parent.empty() ? "/" : parent.c_str());
+        const int parentFd = openat(up.dir(), up.name(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parentFd < 0 || !climbToRoot(parentFd, resolved))
+            return false;
+        resolved += (resolved == "/" ? "" : "/") + std::string(slash + 1);
+        return true;
+    }
     if (!full)
         return false;
     resolved = full;
@@ -84,9 +169,14 @@ bool sysReadDir(const char* dir, std::vector<SysDirEntry>& entries,
                 const std::function<bool(const char*)>& wanted) {
     if (sysShouldFail(SysCall::openDir))
         return false;
-    DIR* d = opendir(dir);
-    if (!d)
+    SysPathAt at(dir);
+    const int dirFd = openat(at.dir(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = dirFd >= 0 ? fdopendir(dirFd) : nullptr;
+    if (!d) {
+        if (dirFd >= 0)
+            close(dirFd);
         return false;
+    }
     std::vector<SysDirEntry> found;
     int fd = dirfd(d);
     for (;;) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -174,6 +176,42 @@ TEST(HostileInput, SettingsAndStyleFilesThatAreNoRegularFilesArePassedOver) {
             EXPECT_EQ(term.exitStatus(), 0);
         }
     }
+}
+
+// A file whose absolute name is longer than the system takes in one call
+// (4096 bytes) is still viewed by its relative name.
+TEST(HostileInput, AFileDeeperThanAnAbsoluteNameCanSayIsViewed) {
+    TempDir dir;
+    const std::string part(200, 'd');
+    std::string cds;
+    int fd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < 22; ++i) { // 22 x 201 bytes
+        ASSERT_EQ(::mkdirat(fd, part.c_str(), 0700), 0);
+        const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+        cds += "cd " + part + " && ";
+    }
+    const int file = ::openat(fd, "a.txt", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "deep text\n", 10), 10);
+    ::close(file);
+    ::close(fd);
+    PtyTerminal term;
+    PtyOptions options;
+    options.cwd = dir.path();
+    // dash names the whole path at each cd; bash goes one step at a time.
+    startViewer(term, {"/bin/bash", "-c", cds + "exec '" + VIS_BIN + "' a.txt"}, options);
+    EXPECT_TRUE(term.waitForRow(2, "deep text")) << term.screenDump();
+    term.sendKeys("Alt-X");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+    // TempDir cannot remove what std::filesystem cannot name: take the tree
+    // down from the top, relative to each directory.
+    std::string rms = "cd '" + dir.path() + "' && rm -rf " + part;
+    EXPECT_EQ(std::system(rms.c_str()), 0);
 }
 
 } // namespace
