@@ -220,6 +220,8 @@ private:
     SysFileId fileId;              // which file was read under the name
     // The buffer of redirected standard input: the one without a file name.
     bool readsStdin() const { return info->fullName.length() == 0; }
+    // 1 read, 0 failed (nothing loaded), 3 read but cut: a file listed as
+    // empty gave more than it may supply.
     int readFile(BufferSink& sink);
     // 1 read, 0 failed (nothing loaded), 2 read but the filter failed. A
     // read error keeps what came before it, and its number goes to
