@@ -54,6 +54,23 @@ TEST(HostileInput, AnOptionWordNeverWritesItsControlsToTheTerminal) {
     }
 }
 
+// The start-up messages that name a file show its controls as "?" too, C1
+// ones in their UTF-8 form included.
+TEST(HostileInput, AStartUpMessageNeverWritesTheControlsOfAName) {
+    TempDir dir;
+    for (const std::string& name : {dir.file("x" + c1), dir.file(title + "y")}) {
+        SCOPED_TRACE(controlBytes(name));
+        PtyTerminal term;
+        ASSERT_TRUE(term.start({VIS_BIN, name}));
+        ASSERT_TRUE(term.waitExit());
+        EXPECT_EQ(term.exitStatus(), 1);
+        EXPECT_NE(term.output().find("no file matches " + dir.path()), std::string::npos)
+            << term.output();
+        const std::string message = term.output().substr(term.output().find("no file matches"));
+        EXPECT_EQ(controlBytes(message), "") << message;
+    }
+}
+
 // `vis *` in a folder holding a file whose name starts with "-": the name
 // reaches the option parser as a word.
 TEST(HostileInput, AFileNamedLikeAnOptionWithAnEscapeSequenceIsShownHarmless) {
