@@ -71,6 +71,35 @@ TEST(HostileInput, AStartUpMessageNeverWritesTheControlsOfAName) {
     }
 }
 
+// A device, a FIFO or a looping link named on the command line is said to be
+// what it is, not missing: before the screen is taken when nothing else was
+// named, on the message line beside a file that loads.
+TEST(HostileInput, NamesOfDevicesFifosAndLoopsAreNoRegularFiles) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = dir.file("loop");
+    ASSERT_EQ(::symlink(dir.file("loop2").c_str(), loop.c_str()), 0);
+    ASSERT_EQ(::symlink(loop.c_str(), dir.file("loop2").c_str()), 0);
+    for (const std::string& name :
+         {std::string("/dev/zero"), std::string("/dev/null"), fifo, loop}) {
+        SCOPED_TRACE(name);
+        PtyTerminal alone;
+        ASSERT_TRUE(alone.start({VIS_BIN, name}));
+        ASSERT_TRUE(alone.waitExit());
+        EXPECT_EQ(alone.exitStatus(), 1);
+        EXPECT_NE(alone.output().find("Vistrel/2: " + name + " is not a regular file\r\n"),
+                  std::string::npos)
+            << alone.output();
+
+        PtyTerminal beside;
+        startViewer(beside, {VIS_BIN, dir.write("a.txt", "hello\n"), name});
+        EXPECT_TRUE(beside.waitForText(name + " is not a regular file")) << beside.screenDump();
+        beside.sendKeys("Alt-X");
+        ASSERT_TRUE(beside.waitExit());
+    }
+}
+
 // `vis *` in a folder holding a file whose name starts with "-": the name
 // reaches the option parser as a word.
 TEST(HostileInput, AFileNamedLikeAnOptionWithAnEscapeSequenceIsShownHarmless) {

@@ -390,7 +390,9 @@ int runViewer(int argc, char** argv) {
     // the other, while the files that did load can already be viewed.
     for (size_t i = 0; i < unmatched.size(); ++i) {
         // The message line shows control bytes as glyphs of their own.
-        CString text = sformat("no file matches %s", unmatched[i]);
+        const char* form =
+            sysIsSpecialFile(unmatched[i]) ? "%s is not a regular file" : "no file matches %s";
+        CString text = sformat(form, unmatched[i]);
         if (i == 0)
             showError(text);
         else
