@@ -7,11 +7,11 @@
 #
 # `make tsan` (scripts/test.sh --tsan BUILD): the unit and end-to-end tests
 # of a ThreadSanitizer build.
-# Two tests of the distribution and of `make install` look at how the
-# static programs are linked and build a program of their own against the
-# installed library: a sanitizer build links its run-time into all of them,
-# so those tests speak of the normal build only.
-packaging='^(Distribution\.TheStaticProgramsNeedOnlyTheCLibraryAndTheLoader|MakeInstall\.)'
+# Tests that speak of the normal build only: two look at how the static
+# programs are linked and build a program of their own against the installed
+# library (a sanitizer links its run-time into all of them), and one limits
+# the address space (ulimit -v), which a sanitizer's shadow memory exceeds.
+normalBuildOnly='^(Distribution\.TheStaticProgramsNeedOnlyTheCLibraryAndTheLoader|MakeInstall\..*|Startup\.PipedInputLargerThanMemoryShowsWhatFitted)$'
 if [ "${1:-}" = "--tsan" ]; then
   tsan=${2:-build-tsan}
   jobs=${JOBS:-$(nproc)}
@@ -19,7 +19,7 @@ if [ "${1:-}" = "--tsan" ]; then
     cmake --build "$tsan" -j"$jobs" || { echo "make tsan: the build FAILED"; exit 1; }
   # halt_on_error: a race fails the program (and so its test) at once.
   if (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-      ctest -L 'unit|e2e' -E "$packaging" --output-on-failure -j"$jobs"); then
+      ctest -L 'unit|e2e' -E "$normalBuildOnly" --output-on-failure -j"$jobs"); then
     echo "make tsan: all tests passed"
     exit 0
   fi
@@ -34,7 +34,7 @@ status=0
 cmake -S . -B "$asan" -DVIS_SANITIZE=ON -DVIS_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
   cmake --build "$asan" -j"$jobs" &&
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=1:exitcode=99 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest -L 'unit|e2e' -E "$packaging" --output-on-failure -j"$jobs") || status=1
+     ctest -L 'unit|e2e' -E "$normalBuildOnly" --output-on-failure -j"$jobs") || status=1
 if [ $status -ne 0 ]; then
   echo "make test: FAILED (see the failures above)"
 else
