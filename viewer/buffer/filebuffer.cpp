@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dir.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/buffersink.h"
@@ -28,17 +29,6 @@ constexpr size_t firstPipeBlock = 64 * 1024;
 constexpr int64_t firstHelping = 1 << 20;
 // What a file that is listed as empty may supply at most.
 constexpr size_t sizeZeroLimit = size_t(64) << 20;
-
-// The file name as one shell word: single-quoted, each ' written as '\''.
-std::string shellWord(const char* text) {
-    std::string word = "'";
-    for (const char* p = text; *p; p++)
-        if (*p == '\'')
-            word += "'\\''";
-        else
-            word += *p;
-    return word + "'";
-}
 
 // The filter command with the quoted file name in place of its "%s". The
 // style's text is never used as a printf format: "%%" gives "%", any other
@@ -372,7 +362,7 @@ int FileBuffer::openFilter(BufferSink& sink, std::FILE*& pipe) {
     // of PATH (which takes an empty entry for the current directory) never
     // picks another.
     std::string command =
-        shellWord(found.c_str()) + filterCommand(filter.c_str() + program.size(), info->fullName);
+        shellWord(found) + filterCommand(filter.c_str() + program.size(), info->fullName);
     sink.filterStarting();
     pipe = sysOpenPipe(command.c_str());
     int error = errno;
