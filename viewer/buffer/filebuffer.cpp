@@ -579,6 +579,9 @@ void FileBuffer::acceptStatus(const SysFileStatus& status) {
     info->size = static_cast<int64_t>(status.size);
     info->date = date;
     info->time = time;
+    disk = {static_cast<int64_t>(status.modified), status.modifiedNanoseconds, status.size,
+            status.device, status.inode};
+    diskKnown = true;
     changed = 0;
 }
 
