@@ -7,7 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-volatile sig_atomic_t resized = 0;
+std::atomic<int> resized{0};
+static_assert(std::atomic<int>::is_always_lock_free, "safe in a signal handler");
 std::atomic<bool> resizeNotice{false};
 
 namespace {

@@ -11,8 +11,9 @@
 
 // Set by the resize signal, and by the driver when the screen must be
 // measured and drawn again (after an external program); cleared when the
-// new size is applied.
-extern volatile sig_atomic_t resized;
+// new size is applied. An atomic: the signal lands on any thread and the
+// clock thread flushes, and a sig_atomic_t is safe only within one thread.
+extern std::atomic<int> resized;
 // A resize that the console has not taken yet: set by the signal and by a
 // size found changed (after an external program), cleared only when the
 // main thread takes the size (terminalTakeSize).
