@@ -14,15 +14,16 @@
 namespace {
 
 bool inRange(const Settings& s) {
-    const int32_t colours[] = {s.foregndColor,
-                               s.backgndColor,
-                               s.selectedForegndColor,
-                               s.selectedBackgndColor,
+    const ViewSettings& v = s.view;
+    const int32_t colours[] = {v.foregndColor,
+                               v.backgndColor,
+                               v.selectedForegndColor,
+                               v.selectedBackgndColor,
                                s.statusForegndColor,
                                s.statusBackgndColor,
-                               s.boldColor,
-                               s.underlineColor,
-                               s.boldUnderlineColor,
+                               v.boldColor,
+                               v.underlineColor,
+                               v.boldUnderlineColor,
                                s.driveBarForegndColor,
                                s.driveBarBackgndColor,
                                s.hotKeyForegndColor,
@@ -35,12 +36,12 @@ bool inRange(const Settings& s) {
         if (c < 0 || c > 15)
             return false;
     const int32_t switches[] = {
-        s.sound,           s.regexpSearch,   s.expandTabs,   s.lastSearchCaseSensitive,
-        s.keepFilesLoaded, s.textWithLayout, s.highBitFilter};
-    for (int32_t v : switches)
-        if (v != 0 && v != 1)
+        s.sound,           s.regexpSearch,   v.expandTabs,   s.lastSearchCaseSensitive,
+        s.keepFilesLoaded, v.textWithLayout, v.highBitFilter};
+    for (int32_t x : switches)
+        if (x != 0 && x != 1)
             return false;
-    return s.tabWidth >= 1 && s.tabWidth <= 20 && s.topLineFormat >= 0 && s.topLineFormat <= 2;
+    return v.tabWidth >= 1 && v.tabWidth <= 20 && v.topLineFormat >= 0 && v.topLineFormat <= 2;
 }
 
 bool same(const Settings& a, const Settings& b) {

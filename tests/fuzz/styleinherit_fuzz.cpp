@@ -6,6 +6,7 @@
 // its reserved words are sorted, and no list holds an entry twice, so that
 // naming a base again or reaching it by two roads costs nothing.
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 
 #include <cstdint>
 #include <set>
@@ -63,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     clearStyles();
     CString error;
-    const int ok = parseStyles(text.data(), static_cast<long long>(text.size()), "fuzz.set",
-                               StyleDefaults(), error);
+    const int ok = parseStyles(text.data(), static_cast<long long>(text.size()), "fuzz.set", error);
     if (selfBased) {
         if (ok)
             __builtin_trap();

@@ -15,6 +15,7 @@
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 #include "viewer/view/render.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ void setUp() {
         return;
     done = true;
     CString error;
-    if (!parseStyles(styleText, sizeof styleText - 1, "fuzz.set", StyleDefaults(), error))
+    if (!parseStyles(styleText, sizeof styleText - 1, "fuzz.set", error))
         __builtin_trap();
     conOpenMemory(25, 80);
     createScreenLock();
@@ -93,20 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     videoGetInfo(screenInfo);
 
     settings = Settings();
-    settings.textWithLayout = (flags >> 1) & 1;
-    settings.highBitFilter = (flags >> 2) & 1;
-    settings.expandTabs = (flags >> 3) & 1;
-    settings.tabWidth = static_cast<int32_t>(extra % 20 + 1);
-    globalWordBreak = flags & 1;
-    globalDisplayMode = (flags >> 4) & 1;
+    ViewSettings& view = settings.view;
+    view.textWithLayout = (flags >> 1) & 1;
+    view.highBitFilter = (flags >> 2) & 1;
+    view.expandTabs = (flags >> 3) & 1;
+    view.tabWidth = static_cast<int32_t>(extra % 20 + 1);
+    view.wordBreak = flags & 1;
+    view.displayMode = (flags >> 4) & 1;
     const int which = (flags >> 5) & 3;
+    // The styles set their own view and word break; the rest follows the
+    // global settings.
     for (auto& s : styles) {
-        s->textWithLayout = settings.textWithLayout;
-        s->highBitFilter = settings.highBitFilter;
-        s->expandTabs = settings.expandTabs;
-        s->tabWidth = settings.tabWidth;
-        s->wordBreak = globalWordBreak;
-        s->displayMode = globalDisplayMode;
+        s->view.wordBreak = view.wordBreak;
+        s->view.displayMode = view.displayMode;
     }
 
     const std::string name = std::string("f") + extensions[which];
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     lockScreen();
     b.matchLineEndsToView();
-    if (b.displayMode() == 1) {
+    if (b.inForce().displayMode == 1) {
         for (int64_t row = 0; row <= b.hexRowCount() && row < 4096; ++row)
             drawHexRow(b, row, 2);
     } else {

@@ -2,6 +2,7 @@
 
 #include "asciifold.h"
 #include "platform/system.h"
+#include "printable.h"
 #include "viewer/style/style.h"
 #include "viewer/style/stylereader.h"
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -202,9 +205,17 @@ bool yesNo(const std::string& v, int& field) {
     return false;
 }
 
+// Appends the entries of `from` that `to` does not hold yet. A base named
+// twice, or reached along two roads, would otherwise double the lists at
+// every step of a chain and make a small style file take minutes and
+// gigabytes; a second copy of a word or a comment opener changes nothing.
 void append(std::vector<CString>& to, const std::vector<CString>& from) {
+    std::unordered_set<std::string> held;
+    for (const CString& s : to)
+        held.insert(static_cast<const char*>(s));
     for (const CString& s : from)
-        to.push_back(s);
+        if (held.insert(static_cast<const char*>(s)).second)
+            to.push_back(s);
 }
 
 // Copies a base style into the style being defined: every field but the
@@ -283,6 +294,7 @@ private:
         Style& s = *styles.back();
         s.name = token.c_str();
         unsigned long long setMask = 0; // elements this block (or a base) set
+        int depth = 0;                  // the longest road to a style without base
 
         t = reader.next(token);
         if (t == tkEnd || t == tkBad)
@@ -314,8 +326,14 @@ private:
                 if (base.get() != &s && equalNoCase(base->name, token.c_str())) {
                     inherit(s, *base);
                     setMask = ~0ull; // the base's colours are settled already
+                    depth = std::max(depth, depthOf(base.get()) + 1);
                 }
+            if (depth > maxBaseDepth)
+                return fail(error, static_cast<const char*>(
+                                       sformat("style '%s' has more than %i levels of base styles",
+                                               static_cast<const char*>(s.name), maxBaseDepth)));
         }
+        depths[&s] = depth;
         Element current = elNone;
         const SettingKeyword* setting = nullptr;
         const Keyword* keyword = nullptr;
@@ -479,13 +497,25 @@ private:
     }
 
     int fail(CString& error, const std::string& text) {
-        error = sformat("%s(%i): %s\n", static_cast<const char*>(path), reader.lineNumber(),
-                        text.c_str());
+        // The texts quote what the file holds, and the message goes to the
+        // terminal: none of its control characters may reach it.
+        error = sformat("%s(%i): %s\n", printableText(static_cast<const char*>(path)).c_str(),
+                        reader.lineNumber(), printableText(text).c_str());
         return 0;
+    }
+
+    // Each level of a chain of bases copies every list of the level below,
+    // so a long chain of styles that each add a word costs the square of its
+    // length; real style files use a handful of levels.
+    static constexpr int maxBaseDepth = 64;
+    int depthOf(const Style* s) const {
+        auto it = depths.find(s);
+        return it == depths.end() ? 0 : it->second;
     }
 
     StyleReader reader;
     const CString& path;
+    std::unordered_map<const Style*, int> depths; // of the blocks read so far
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // deeper than real style files use is refused instead of copying every list
 // at every level.
 #include "viewer/style/style.h"
+#include "viewer/style/styleparser.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
     std::string parse(const std::string& text) {
         clearStyles();
         CString error;
-        if (parseStyles(text.data(), static_cast<long long>(text.size()), "t.set", {}, error))
+        if (parseStyles(text.data(), static_cast<long long>(text.size()), "t.set", error))
             return "";
         return static_cast<const char*>(error);
     }
