@@ -19,9 +19,10 @@ inline std::string printableText(const std::string& text) {
     for (size_t i = 0; i < n;) {
         const unsigned c = byte(i);
         // The length of the UTF-8 character that starts here, 0 for none.
-        size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                                 : c >= 0xF0 && c <= 0xF4 ? 4
-                                                                          : 0;
+        size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
         for (size_t k = 1; k < length; ++k)
             if ((byte(i + k) & 0xC0) != 0x80)
                 length = 0;

@@ -12,7 +12,6 @@
 #include "options.h"
 #include "path.h"
 #include "platform/system.h"
-#include "printable.h"
 #include "ui/messageline.h"
 #include "ui/quitkeys.h"
 #include "ui/repaint.h"
