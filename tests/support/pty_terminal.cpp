@@ -494,7 +494,16 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const PtyOptions& 
             dup2(stdinRead, 0);
             ::close(stdinRead);
         }
-        signal(SIGPIPE, SIG_DFL);
+        // The program starts as a terminal emulator starts it: every signal
+        // at its default and none blocked, whatever the test runner left
+        // (a shell ignores SIGINT and SIGQUIT for the commands it puts in
+        // the background, and a program keeps an ignored signal ignored).
+        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM,
+                        SIGCHLD, SIGWINCH})
+            signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
