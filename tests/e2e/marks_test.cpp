@@ -58,4 +58,28 @@ TEST(AllMatches, ThreeMatchesOnAPageAreMarkedTheFoundOneInItsOwnColour) {
     EXPECT_EQ(term.exitStatus(), 0);
 }
 
+// A style sets the other matches' colour for its files; the found match
+// keeps the selected colours.
+TEST(AllMatches, AStyleSetsTheColourOfTheOtherMatches) {
+    ViewerCopy vis;
+    vis.write("vis.set", "Style Logs (.log) {\n"
+                         "OTHERMATCHFOREGNDCOLOR => WHITE\n"
+                         "OTHERMATCHBACKGNDCOLOR => BLUE\n"
+                         "}\n");
+    std::string file = vis.write("run.log", "error one\nerror two\n");
+    PtyTerminal term;
+    startViewer(term, {vis.exe(), file});
+    ASSERT_TRUE(term.waitForRow(2, "error one")) << term.screenDump();
+    term.sendKeys("f");
+    ASSERT_TRUE(term.waitForText("Find:[")) << term.screenDump();
+    term.sendText("error");
+    term.sendKeys("Enter");
+    ASSERT_TRUE(term.waitFor([&] { return colouredAs(term, 2, 1, 5, 0, 7); })) << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return colouredAs(term, 3, 1, 5, 15, 1); }))
+        << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 } // namespace

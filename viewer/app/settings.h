@@ -47,6 +47,11 @@ struct ViewSettings {
     // Not in the configuration file, so never saved; 0 at start.
     int32_t displayMode = 0; // 0 text, 1 hexadecimal
     int32_t wordBreak = 0;   // 1: lines are broken at blanks to fit the screen
+    // The other matches of the last search on the page: black on brown,
+    // which reads on dark and light text colours alike. Not in the
+    // configuration file; a style may set them.
+    int32_t otherMatchForegndColor = 0;
+    int32_t otherMatchBackgndColor = 6;
 };
 
 // The value of a field that a style does not set.

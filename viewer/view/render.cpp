@@ -221,7 +221,7 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
     unsigned char others[otherMatchReach];
     if (markOtherMatches(buffer, buffer.lines[line].text, others)) {
         mark.other = others;
-        mark.otherAttribute = otherMatchForegndColor + 16 * otherMatchBackgndColor;
+        mark.otherAttribute = shown.otherMatchForegndColor + 16 * shown.otherMatchBackgndColor;
     }
     buildLine(buffer, line, out, mark, INT64_MAX);
 
@@ -293,7 +293,7 @@ void drawHexRow(FileBuffer& buffer, int64_t hexRow, int row) {
     };
     unsigned char others[16];
     bool haveOthers = markOtherMatchesAt(buffer, first, first + 16, others);
-    const int other = otherMatchForegndColor + 16 * otherMatchBackgndColor;
+    const int other = shown.otherMatchForegndColor + 16 * shown.otherMatchBackgndColor;
     auto attributeOf = [&](int64_t o) {
         return inMark(o) ? selected : haveOthers && others[o - first] ? other : normal;
     };

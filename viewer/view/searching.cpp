@@ -464,9 +464,6 @@ namespace {
 constexpr int64_t otherMatchSlack = 256;
 } // namespace
 
-int otherMatchForegndColor = 0;
-int otherMatchBackgndColor = 6;
-
 bool markOtherMatches(const FileBuffer& buffer, const char* text,
                       unsigned char (&marked)[otherMatchReach]) {
     LineMatcher* matcher = pageMatcher(buffer);

@@ -105,13 +105,10 @@ constexpr int64_t searchInterrupted = -2;
 int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length);
 
-// Every match of the last search on the page, beside the one found: drawn
-// in a quieter colour of their own (program-wide, not stored in the
-// configuration file) until the mark is removed (clearFound, "C") or the
-// next search. Black on brown by default, which reads on dark and light
-// text colours alike.
-extern int otherMatchForegndColor;
-extern int otherMatchBackgndColor;
+// Every match of the last search on the page, beside the one found, is
+// drawn in a quieter colour of its own (ViewSettings::otherMatchForegndColor
+// and otherMatchBackgndColor, which a style may set) until the mark is
+// removed (clearFound, "C") or the next search.
 // The most of a line the other matches are looked for in: the bytes up to
 // the columns on screen and a little further, never more than this, so a
 // line of a megabyte costs no more than one of a few hundred bytes (around
