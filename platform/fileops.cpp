@@ -1,5 +1,7 @@
 #include "platform/fileops.h"
 
+#include "lib/sys/statusof.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -29,26 +31,6 @@ struct Descriptor {
         return result == 0 ? 0 : errno;
     }
 };
-
-// The rule of the directory listing's read-only attribute: the permission
-// class of the effective user decides, and root goes by the owner's bit, so
-// that a file the user protected with chmod u-w stays protected for root.
-bool mayWrite(const struct stat& st) {
-    uid_t uid = geteuid();
-    if (uid == 0 || uid == st.st_uid)
-        return st.st_mode & S_IWUSR;
-    if (getegid() == st.st_gid)
-        return st.st_mode & S_IWGRP;
-    int n = getgroups(0, nullptr);
-    if (n > 0) {
-        std::vector<gid_t> groups(n);
-        n = getgroups(n, groups.data());
-        for (int i = 0; i < n; ++i)
-            if (groups[i] == st.st_gid)
-                return st.st_mode & S_IWGRP;
-    }
-    return st.st_mode & S_IWOTH;
-}
 
 std::string directoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
@@ -226,7 +208,7 @@ int fileCopy(const char* source, const char* target, CopyMode mode, const FilePr
         if (S_ISDIR(existing.st_mode))
             return EISDIR;
         // Renaming over the target would get past its protection.
-        if (!mayWrite(existing))
+        if (!sysUserMayWrite(existing))
             return EACCES;
     } else if (errno != ENOENT) {
         return errno;
@@ -336,7 +318,7 @@ int fileCheckRegular(const char* path) {
 
 int fileUserMayWrite(const char* path) {
     struct stat st;
-    return stat(path, &st) == 0 && mayWrite(st) ? 1 : 0;
+    return stat(path, &st) == 0 && sysUserMayWrite(st) ? 1 : 0;
 }
 
 __attribute__((weak)) bool fileShouldFail(FileCall) {

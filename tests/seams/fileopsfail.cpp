@@ -1,29 +1,18 @@
 #include "seams/fileinjection.h"
-
-#include <cerrno>
+#include "seams/injectiontable.h"
 
 namespace {
-struct Injection {
-    int error = 0;
-    int times = 0;
-};
-Injection injections[static_cast<int>(FileCall::count)];
+InjectionTable<FileCall> injections;
 } // namespace
 
 void fileInjectFailure(FileCall call, int error, int times) {
-    injections[static_cast<int>(call)] = Injection{error, times < 0 ? 0 : times};
+    injections.inject(call, error, times);
 }
 
 void fileClearFailures() {
-    for (auto& i : injections)
-        i = Injection{};
+    injections.clear();
 }
 
 bool fileShouldFail(FileCall call) {
-    Injection& i = injections[static_cast<int>(call)];
-    if (i.times == 0)
-        return false;
-    --i.times;
-    errno = i.error;
-    return true;
+    return injections.shouldFail(call);
 }

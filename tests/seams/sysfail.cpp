@@ -1,29 +1,18 @@
 #include "seams/failinjection.h"
-
-#include <cerrno>
+#include "seams/injectiontable.h"
 
 namespace {
-struct Injection {
-    int error = 0;
-    int times = 0;
-};
-Injection injections[static_cast<int>(SysCall::count)];
+InjectionTable<SysCall> injections;
 } // namespace
 
 void sysInjectFailure(SysCall call, int error, int times) {
-    injections[static_cast<int>(call)] = Injection{error, times < 0 ? 0 : times};
+    injections.inject(call, error, times);
 }
 
 void sysClearFailures() {
-    for (auto& i : injections)
-        i = Injection{};
+    injections.clear();
 }
 
 bool sysShouldFail(SysCall call) {
-    Injection& i = injections[static_cast<int>(call)];
-    if (i.times == 0)
-        return false;
-    --i.times;
-    errno = i.error;
-    return true;
+    return injections.shouldFail(call);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/replacefile.h"
 
+#include "scopedenv.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,31 +214,10 @@ struct Folder {
     std::string path;
 };
 
-// Sets an environment variable for one test and puts the old value back.
-struct EnvironmentVariable {
-    EnvironmentVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name))
-            saved = old, had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::string saved;
-    bool had = false;
-};
-
 TEST(SettingsFileLocation, BesideTheProgramWhenThereOrWritableElseTheUsersFolder) {
     Folder folder;
-    EnvironmentVariable xdg("XDG_CONFIG_HOME", "/home/u/cfg");
-    EnvironmentVariable home("HOME", "/home/u");
+    Environment xdg("XDG_CONFIG_HOME", "/home/u/cfg");
+    Environment home("HOME", "/home/u");
     std::string beside = folder.file("vis.ini");
     // A writable folder, with or without the file.
     EXPECT_EQ(std::string(settingsFileLocation(beside.c_str())), beside);
@@ -244,9 +225,9 @@ TEST(SettingsFileLocation, BesideTheProgramWhenThereOrWritableElseTheUsersFolder
     std::string gone = folder.file("gone/vis.ini");
     EXPECT_EQ(std::string(settingsFileLocation(gone.c_str())), "/home/u/cfg/vis/vis.ini");
     {
-        EnvironmentVariable relative("XDG_CONFIG_HOME", "relative/cfg");
+        Environment relative("XDG_CONFIG_HOME", "relative/cfg");
         EXPECT_EQ(std::string(settingsFileLocation(gone.c_str())), "/home/u/.config/vis/vis.ini");
-        EnvironmentVariable noHome("HOME", nullptr);
+        Environment noHome("HOME", nullptr);
         EXPECT_EQ(std::string(settingsFileLocation(gone.c_str())), gone);
     }
     if (geteuid() != 0) {
