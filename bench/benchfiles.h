@@ -70,4 +70,14 @@ inline int64_t generate(const std::string& path, int64_t bytes) {
     return lines;
 }
 
+// The sizes in MB named on the command line, or 100 and 1024.
+inline std::vector<int64_t> sizesFromArguments(int argc, char** argv) {
+    std::vector<int64_t> sizes;
+    for (int i = 1; i < argc; i++)
+        sizes.push_back(std::atoll(argv[i]));
+    if (sizes.empty())
+        sizes = {100, 1024};
+    return sizes;
+}
+
 } // namespace bench

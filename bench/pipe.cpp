@@ -78,12 +78,7 @@ int main(int argc, char** argv) {
     conOpenMemory(25, 80);
     screenInfo.rows = 25;
     screenInfo.cols = 80;
-    std::vector<int64_t> sizes;
-    for (int i = 1; i < argc; i++)
-        sizes.push_back(std::atoll(argv[i]));
-    if (sizes.empty())
-        sizes = {100, 1024};
-    for (int64_t mb : sizes)
+    for (int64_t mb : bench::sizesFromArguments(argc, argv))
         run(mb);
     return 0;
 }

@@ -68,14 +68,21 @@ inline std::string blanks(int n) {
     return std::string(static_cast<size_t>(n), ' ');
 }
 
+// The cells of columns from..to of row y (to 0: the last column); false when
+// they are not all on the screen.
+inline bool rowCells(int y, int from, int to, std::vector<Cell>& cells) {
+    if (to == 0)
+        to = screenInfo.cols;
+    cells.assign(static_cast<size_t>(to - from + 1), Cell{});
+    return conGetText(from, y, to, y, cells.data()) != 0;
+}
+
 // Columns from..to of row y as the terminal shows them, in UTF-8: code page
 // 437 bytes as their glyphs, characters with their marks, the right half of
 // a wide character as nothing.
 inline std::string rowShown(int y, int from = 1, int to = 0) {
-    if (to == 0)
-        to = screenInfo.cols;
-    std::vector<Cell> cells(static_cast<size_t>(to - from + 1));
-    if (!conGetText(from, y, to, y, cells.data()))
+    std::vector<Cell> cells;
+    if (!rowCells(y, from, to, cells))
         return "<off-screen>";
     std::string s;
     char bytes[4];
@@ -94,10 +101,8 @@ inline std::string rowShown(int y, int from = 1, int to = 0) {
 // One letter a cell of columns from..to of row y: "b" a code page 437 byte,
 // "u" a character, "W" and ">" the halves of a wide one.
 inline std::string rowKinds(int y, int from = 1, int to = 0) {
-    if (to == 0)
-        to = screenInfo.cols;
-    std::vector<Cell> cells(static_cast<size_t>(to - from + 1));
-    if (!conGetText(from, y, to, y, cells.data()))
+    std::vector<Cell> cells;
+    if (!rowCells(y, from, to, cells))
         return "<off-screen>";
     std::string s;
     for (const Cell& c : cells)

@@ -433,28 +433,17 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         }
         return -1;
     }
-    if (forward) {
-        for (int64_t i = std::max<int64_t>(first, 0); i < count; i++) {
-            if (esc.pressed())
-                return searchInterrupted;
-            if (const char* hit = matcher.find(lines[i].text, length)) {
-                column = hit - lines[i].text;
-                return i;
-            }
-            if (matcher.stopped())
-                return searchInterrupted;
+    const int64_t step = forward ? 1 : -1;
+    for (int64_t i = forward ? std::max<int64_t>(first, 0) : std::min(first, count - 1);
+         i >= 0 && i < count; i += step) {
+        if (esc.pressed())
+            return searchInterrupted;
+        if (const char* hit = matcher.find(lines[i].text, length)) {
+            column = hit - lines[i].text;
+            return i;
         }
-    } else {
-        for (int64_t i = std::min(first, count - 1); i >= 0; i--) {
-            if (esc.pressed())
-                return searchInterrupted;
-            if (const char* hit = matcher.find(lines[i].text, length)) {
-                column = hit - lines[i].text;
-                return i;
-            }
-            if (matcher.stopped())
-                return searchInterrupted;
-        }
+        if (matcher.stopped())
+            return searchInterrupted;
     }
     return -1;
 }
