@@ -64,15 +64,16 @@ void setUp() {
 void checkIndex(const FileBuffer& b, const std::string& bytes) {
     if (b.lineCount < 1)
         __builtin_trap();
-    const char* begin = b.contents.get();
-    const char* end = begin + b.contentsSize;
+    const char* end = b.contents.get() + b.contentsSize;
     for (int64_t i = 0; i < b.lineCount; ++i) {
-        const LineRecord& r = b.lines[i];
-        if (r.text < begin || r.text > end || (i > 0 && r.text < b.lines[i - 1].text))
+        // Lines follow each other, each within the contents, and no text
+        // holds a NUL (a NUL ends a line).
+        if (b.lineStart(i) < 0 || b.lineEnd(i) < b.lineStart(i) || b.lineEnd(i) > b.contentsSize ||
+            (i > 0 && b.lineStart(i) < b.lineEnd(i - 1)))
             __builtin_trap();
-        if (r.end && (r.end < r.text || r.end >= end))
+        if (b.lineView(i).find('\0') != std::string_view::npos)
             __builtin_trap();
-        if (r.state < 0 || r.state > 255)
+        if (b.lineState(i) < 0 || b.lineState(i) > 255)
             __builtin_trap();
     }
     if (*end != 0 || static_cast<size_t>(b.contentsSize) != bytes.size())
@@ -125,10 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     checkIndex(b, bytes);
 
-    b.restoreLineEnds();
     if (std::memcmp(b.contents.get(), bytes.data(), bytes.size()) != 0)
         __builtin_trap();
-    b.terminateLines();
 
     // A search mark somewhere in the file, and a horizontal scroll.
     b.leftColumn = static_cast<int>((extra >> 5) % 4) * 10;
@@ -136,11 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.foundLine = static_cast<int64_t>(extra % static_cast<unsigned>(b.lineCount));
         b.foundColumn = extra % 7;
         b.foundLength = extra & 8 ? -1 : extra % 5 + 1;
-        b.foundOffset = (b.lines[b.foundLine].text - b.contents.get()) + b.foundColumn;
+        b.foundOffset = b.lineStart(b.foundLine) + b.foundColumn;
     }
 
     lockScreen();
-    b.matchLineEndsToView();
     if (b.inForce().displayMode == 1) {
         for (int64_t row = 0; row <= b.hexRowCount() && row < 4096; ++row)
             drawHexRow(b, row, 2);

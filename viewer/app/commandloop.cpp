@@ -202,19 +202,6 @@ namespace {
 // The width the word-broken lines on screen were laid out for.
 int laidOutWidth = 0;
 
-// The line that holds the byte at p of the contents.
-int64_t lineHolding(const FileBuffer& buffer, const char* p) {
-    int64_t low = 0, high = buffer.lineCount - 1;
-    while (low < high) {
-        int64_t middle = low + (high - low + 1) / 2;
-        if (buffer.lines[middle].text <= p)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
-}
-
 // Word break fills the screen's width: after the width changed, the lines
 // are laid out again, and the page, the bookmarks and the search mark stay
 // at the text they were at.
@@ -225,25 +212,25 @@ void followScreenWidth(FileBuffer& buffer) {
     laidOutWidth = width;
     if (!buffer.inForce().wordBreak || !buffer.contents || !buffer.lines || buffer.lineCount < 1)
         return;
-    auto textOf = [&](int64_t line) {
-        return line >= 0 && line < buffer.lineCount ? buffer.lines[line].text : nullptr;
+    // Where each position was, as an offset into the contents (-1: unset).
+    auto offsetOf = [&](int64_t line) {
+        return line >= 0 && line < buffer.lineCount ? buffer.lineStart(line) : -1;
     };
-    const char* top = textOf(buffer.textTop);
-    const char* marks[10];
+    const int64_t top = offsetOf(buffer.textTop);
+    int64_t marks[10];
     for (int b = 0; b < 10; ++b)
-        marks[b] = textOf(buffer.bookmarks[b].line);
+        marks[b] = offsetOf(buffer.bookmarks[b].line);
     analyseBuffer(buffer);
     if (!buffer.lines || buffer.lineCount < 1)
         return;
-    if (top)
-        buffer.textTop = lineHolding(buffer, top);
+    if (top >= 0)
+        buffer.textTop = buffer.lineAt(top);
     for (int b = 0; b < 10; ++b)
-        if (marks[b])
-            buffer.bookmarks[b].line = lineHolding(buffer, marks[b]);
+        if (marks[b] >= 0)
+            buffer.bookmarks[b].line = buffer.lineAt(marks[b]);
     if (buffer.foundLine >= 0 && buffer.foundOffset >= 0) {
-        const char* found = buffer.contents.get() + buffer.foundOffset;
-        buffer.foundLine = lineHolding(buffer, found);
-        buffer.foundColumn = found - buffer.lines[buffer.foundLine].text;
+        buffer.foundLine = buffer.lineAt(buffer.foundOffset);
+        buffer.foundColumn = buffer.foundOffset - buffer.lineStart(buffer.foundLine);
     }
 }
 

@@ -438,23 +438,12 @@ bool FileBuffer::reserveContents(int64_t more) {
     int64_t capacity = std::max(2 * contentsCapacity, contentsSize + 1 + more);
     if (static_cast<uint64_t>(capacity) >= SIZE_MAX / 2)
         return false;
-    auto oldBase = reinterpret_cast<uintptr_t>(contents.get());
     char* grown = static_cast<char*>(std::realloc(contents.get(), static_cast<size_t>(capacity)));
     if (!grown)
         return false;
     (void)contents.release(); // realloc took it
     contents.reset(grown);
     contentsCapacity = capacity;
-    // The records point into the block: they follow it (once per doubling).
-    auto moved = reinterpret_cast<uintptr_t>(grown) - oldBase;
-    if (moved != 0) {
-        for (int64_t i = 0; i < lineCount; i++) {
-            LineRecord& r = lines[i];
-            r.text = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(r.text) + moved);
-            if (r.end)
-                r.end = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(r.end) + moved);
-        }
-    }
     return true;
 }
 
@@ -623,42 +612,13 @@ FileStamp FileBuffer::stamp() const {
     return {info->size, info->time, info->date, changed};
 }
 
-namespace {
-
-// Writes every line's terminator byte: the saved one or NUL. A large index
-// is split over a few threads; each record's byte is its own.
-void patchLineEnds(LineRecord* lines, int64_t count, bool restore) {
-    struct Range {
-        LineRecord* from;
-        LineRecord* to;
-    };
-    std::vector<Range> ranges;
-    int64_t n = parallelPieces(count * 64, parallelChunkBytes()); // ~64 bytes a line
-    for (int64_t k = 0; k < n; k++)
-        ranges.push_back({lines + count * k / n, lines + count * (k + 1) / n});
-    forEachInParallel(ranges, [restore](Range& range) {
-        for (LineRecord* r = range.from; r < range.to; r++)
-            if (r->end)
-                *r->end = restore ? r->savedChar : 0;
-    });
-}
-
-} // namespace
-
-void FileBuffer::restoreLineEnds() {
-    patchLineEnds(lines.get(), lineCount, true);
-    lineEndsRestored = true;
-}
-
-void FileBuffer::terminateLines() {
-    patchLineEnds(lines.get(), lineCount, false);
-    lineEndsRestored = false;
-}
-
-void FileBuffer::matchLineEndsToView() {
-    bool hex = inForce().displayMode == 1;
-    if (hex && !lineEndsRestored)
-        restoreLineEnds();
-    else if (!hex && lineEndsRestored)
-        terminateLines();
+int64_t FileBuffer::lineAt(int64_t offset) const {
+    if (!lines || lineCount < 1)
+        return 0;
+    // Line starts ascend: the first one after the offset, by bisection.
+    const LineRecord* first = lines.get();
+    const LineRecord* end = first + lineCount;
+    const LineRecord* after = std::upper_bound(
+        first, end, offset, [](int64_t value, const LineRecord& r) { return value < r.start(); });
+    return after == first ? 0 : (after - first) - 1;
 }

@@ -1,13 +1,14 @@
 // FileBuffer: one file loaded into the viewer.
 //
 // Holds the file's directory entry (FileInfo), its whole contents in one
-// allocation with a line index, the scroll positions, ten bookmarks, the
-// search mark and the syntax style chosen for it. The buffer owns its
-// FileInfo, its contents and its index, and frees them itself. Line ends are
-// patched to NUL in place while the index is built and the replaced bytes are
-// kept in the line records, so drawing and searching work on the contents
-// directly: restoreLineEnds() puts the original bytes back (hexadecimal view,
-// searches across lines) and terminateLines() patches them again.
+// block with a line index, the scroll positions, ten bookmarks, the search
+// mark and the syntax style chosen for it. The buffer owns its FileInfo, its
+// contents and its index, and frees them itself. Nothing writes into the
+// contents once read: a line is a start and a length in the index, and its
+// line end stays in the contents as it came (the hexadecimal view shows it).
+// The contents are always followed by one NUL byte, so a walk that stops at
+// NUL never runs past them; a line's own text holds no NUL (a NUL ends a
+// line) but is not NUL-terminated.
 //
 // A plain model: it never draws and reaches no screen state. What load and
 // analyse have to say (progress, errors, a new size, a filter taking the
@@ -22,10 +23,9 @@
 // size, time and date, and the change mark) is guarded by the buffer's own
 // lock: the main thread writes it and other threads read it only through the
 // calls below (stamp(), changedOnDisk()), never under the screen lock, so a
-// stat that hangs never holds up drawing. load, analyse, restoreLineEnds and
-// terminateLines spread the work for a large buffer over a few worker threads
-// of their own, which touch only the contents and the index and have ended
-// when the call returns.
+// stat that hangs never holds up drawing. load and analyse spread the work
+// for a large buffer over a few worker threads of their own, which touch only
+// the contents and the index and have ended when the call returns.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "platform/system.h"
 #include "viewer/app/settings.h"
@@ -49,17 +50,42 @@ enum Charset {
     charsetUtf8 = 1,  // UTF-8 characters of any width
 };
 
-// One entry of the line index. (Fields ordered for packing: 24 bytes.)
-struct LineRecord {
-    char* text; // first byte of the line; its text ends at a NUL
-    // The byte that ended the line, which now holds a NUL; null when the
-    // line ended at a NUL that was already there.
-    char* end;
-    int32_t state;  // LineState at the start of the line
-    char savedChar; // what *end held before it was replaced
+// One entry of the line index, 8 bytes: where line k starts, its start
+// state, and how many bytes the line end of the line before it took (0: none,
+// 1, or 2 for CR LF). The index holds one entry more than there are lines:
+// its start is where a line after the last would begin, and its line-end
+// length is the last line's. So line k's text is
+//     [start(k), start(k + 1) - endBefore(k + 1))
+// and every field of an entry is known when the line before it ends (which
+// lets the threads that index pieces of the contents write whole entries).
+class LineRecord {
+public:
+    // Starts of 48 bits: contents of up to 256 TiB. States of 14 bits.
+    static constexpr int64_t maxStart = (int64_t(1) << 48) - 1;
+    static constexpr int32_t maxState = (1 << 14) - 1;
+
+    LineRecord() = default;
+    LineRecord(int64_t start, int32_t state, int endBefore)
+        : bits(static_cast<uint64_t>(start) | static_cast<uint64_t>(endBefore & 3) << 48 |
+               static_cast<uint64_t>(clampState(state)) << 50) {}
+
+    int64_t start() const { return static_cast<int64_t>(bits & startMask); }
+    int endBefore() const { return static_cast<int>(bits >> 48 & 3); }
+    int32_t state() const { return static_cast<int32_t>(bits >> 50); }
+    void setState(int32_t state) {
+        bits = (bits & ~(~uint64_t(0) << 50)) | static_cast<uint64_t>(clampState(state)) << 50;
+    }
+
+private:
+    static constexpr uint64_t startMask = (uint64_t(1) << 48) - 1;
+    // A state the record cannot hold starts its line plain.
+    static int32_t clampState(int32_t state) {
+        return state >= 0 && state <= maxState ? state : statePlain;
+    }
+    uint64_t bits = 0;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(LineRecord) == 24, "line records stay 24 bytes");
+static_assert(sizeof(LineRecord) == 8, "line records stay 8 bytes");
 
 // The contents: allocated with malloc, so that piped input can grow in place.
 struct FreeBytes {
@@ -99,7 +125,7 @@ public:
     std::unique_ptr<FileInfo> info;
     BufferBytes contents;                // contentsSize bytes + NUL; null while not loaded
     int64_t contentsSize = 0;            // bytes in contents as read; 0 while not loaded
-    std::unique_ptr<LineRecord[]> lines; // lineCount records; null while not loaded
+    std::unique_ptr<LineRecord[]> lines; // lineCount + 1 records; null while not loaded
     int64_t lineCount = 0;               // >= 1 while loaded
     Bookmark bookmarks[10];
     int binary = 0;         // 1 when a NUL byte was found in the contents
@@ -148,13 +174,24 @@ public:
     // The change mark, and the file's status as last seen; any thread.
     int changedOnDisk() const;
     FileStamp stamp() const;
-    void restoreLineEnds();
-    void terminateLines();
-    // The line ends as the view wants them: restored in hexadecimal view
-    // (the raw bytes show), patched in text view. A buffer loaded or
-    // re-indexed in hexadecimal view, or left in one view and shown again
-    // in the other, is put right here; nothing to do costs nothing.
-    void matchLineEndsToView();
+
+    // The lines of the index (0 <= line < lineCount): where each starts in
+    // the contents, how long its text is (its line end not counted), the
+    // text itself (not NUL-terminated) and the state it starts in.
+    int64_t lineStart(int64_t line) const { return lines[line].start(); }
+    int64_t lineEnd(int64_t line) const {
+        return lines[line + 1].start() - lines[line + 1].endBefore();
+    }
+    int64_t lineLength(int64_t line) const { return lineEnd(line) - lineStart(line); }
+    const char* lineText(int64_t line) const { return contents.get() + lineStart(line); }
+    std::string_view lineView(int64_t line) const {
+        return {lineText(line), static_cast<size_t>(lineLength(line))};
+    }
+    int32_t lineState(int64_t line) const { return lines[line].state(); }
+    // The line that holds the byte at `offset` of the contents: the last
+    // one that starts at or before it (0 when none does or nothing is
+    // loaded).
+    int64_t lineAt(int64_t offset) const;
 
     // What a call that reads more of a growing source found.
     enum class Growth {
@@ -209,11 +246,10 @@ private:
         bool operator==(const DiskStamp&) const = default;
     } disk;
     bool diskKnown = false;
-    bool lineEndsRestored = false; // what restoreLineEnds/terminateLines did last
     bool stdinRead = false;        // standard input has been read (it is read once)
     int liveInput = -1;            // standard input while it is still being read
     int64_t contentsCapacity = 0;  // bytes allocated for contents, NUL included
-    int64_t lineCapacity = 0;      // records allocated for lines
+    int64_t lineCapacity = 0;      // records allocated for lines (lineCount + 1 used)
     int64_t fullyIndexedSize = 0;  // contentsSize at the last analyse()
     bool indexApproximate = false; // lines appended since without their syntax states
     bool sizeUntrusted = false;    // the file said it was empty and had text (/proc)
@@ -232,18 +268,19 @@ private:
     int openFilter(BufferSink& sink, std::FILE*& pipe);
     int takeContents(BufferBytes data, int64_t size);
     // Room for `more` bytes after the contents (NUL included): the block
-    // doubles, and the line records follow it when it moves.
+    // doubles.
     bool reserveContents(int64_t more);
     // Indexes contentsSize - oldSize bytes just appended: from the start of
     // the last line, which they may continue (lineindex.cpp). false when
     // the index could not grow: the contents are cut back to what it holds.
     bool indexAppended(BufferSink& sink, int width, int64_t oldSize);
     bool indexAppendedBinary();
-    // Ends the contents at `at` (what could not be indexed goes).
-    void cutContents(unsigned char* at);
-    // analyse() in the view's state of the line ends, its progress unheard.
+    // Ends the contents at offset `at` (what could not be indexed goes).
+    void cutContents(int64_t at);
+    // analyse() with its progress unheard.
     void reindexWhole(BufferSink& sink, int width);
-    bool appendRecord(const LineRecord& record);
+    // Room for one line more (lineCount + 2 records): the records double.
+    bool reserveLine();
     void endLiveInput();
     // Takes standard input for reading as it comes: 1, or 0 (nothing loaded).
     int openStandardInput(BufferSink& sink);

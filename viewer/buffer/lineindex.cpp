@@ -1,8 +1,8 @@
 // FileBuffer::analyse: the line index over the contents.
 //
 // Two passes over the bytes: counting (line ends, binary detection) sizes
-// the index exactly, indexing fills it and patches every line end to NUL.
-// Both make the same line-end decision at every byte.
+// the index exactly, indexing fills it. Both make the same line-end decision
+// at every byte. Neither writes into the contents.
 //
 // The common case (no word break, no syntax colouring) does not need the
 // column count, only the positions of line ends and layout switches. Its
@@ -239,8 +239,7 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
     }
     LineRecord* lines = buffer.lines.get();
     const int64_t lineCount = buffer.lineCount;
-    unsigned char* end =
-        reinterpret_cast<unsigned char*>(buffer.contents.get()) + buffer.contentsSize;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(buffer.contents.get());
     const bool binary = buffer.binary;
     auto index = [&](Chunk& chunk) {
         const Start& start = starts[&chunk - chunks.data()];
@@ -257,33 +256,23 @@ void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
             }
             if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
                 continue; // the LF ends this line
-            unsigned char* terminator = p - 1;
-            if (b == LF && terminator > chunk.from && terminator[-1] == CR)
-                terminator--;
-            // The record was started by the chunk before, perhaps on another
-            // thread: each side writes only its own fields.
-            lines[rec].end = b ? reinterpret_cast<char*>(terminator) : nullptr;
-            lines[rec].savedChar = b ? static_cast<char>(*terminator) : 0;
-            if (b)
-                *terminator = 0;
-            if (++rec < lineCount) {
-                lines[rec].text = reinterpret_cast<char*>(std::min(p, end));
-                lines[rec].state = layoutState(bold, underline);
-            }
+            // A CR LF pair lies in one chunk.
+            int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
+            // The entry after the line that ends here, the last one's too.
+            if (++rec <= lineCount)
+                lines[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
         }
     };
     forEachInParallel(chunks, index);
-    // A last line that no line end closed.
-    if (s.record < lineCount) {
-        lines[lineCount - 1].end = nullptr;
-        lines[lineCount - 1].savedChar = 0;
-    }
+    // A last line that no line end closed runs to the end.
+    if (s.record < lineCount)
+        lines[lineCount] = LineRecord(buffer.contentsSize, statePlain, 0);
 }
 
 void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool wordBreak,
                        int width) {
     const bool utf8 = buffer.charset == charsetUtf8;
-    unsigned char* c = reinterpret_cast<unsigned char*>(buffer.contents.get());
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(buffer.contents.get());
     int64_t size = buffer.contentsSize;
     LineRecord* lines = buffer.lines.get();
     int64_t rec = 0;
@@ -298,9 +287,10 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
     }
     int64_t limit = size + (unterminated ? 1 : 0); // the final NUL ends the last line
     int64_t column = 0;
-    unsigned char* lineStart = c;
+    const unsigned char* lineStart = c;
+    int state = lines[0].state(); // of the current line; a directive may change it
     for (int64_t i = 0; i < limit; i++) {
-        unsigned char* p = c + i;
+        const unsigned char* p = c + i;
         unsigned char b = *p;
         int skip = 0;
         if (!buffer.binary) {
@@ -308,8 +298,8 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
                 // The analysis passes over the bytes of a token it has taken
                 // itself; the pass skips the quiet run after p, which holds
                 // nothing for either of them.
-                const char* at = reinterpret_cast<char*>(p);
-                syntaxStep(*analysis, at, lines[rec].state);
+                const char* at = reinterpret_cast<const char*>(p);
+                syntaxStep(*analysis, at, state);
                 skip = syntaxQuietRun(*analysis, at);
             }
             if (b == 2)
@@ -325,26 +315,31 @@ void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool 
             continue;
         }
         char last = p > lineStart ? static_cast<char>(p[-1]) : 0;
-        if (b != 0) {
-            lines[rec].end = reinterpret_cast<char*>(p);
-            lines[rec].savedChar = static_cast<char>(b);
-            *p = 0;
-        }
-        if (b == CR && i + 1 < size && c[i + 1] == LF)
+        // The NUL after the contents is no byte of theirs.
+        int endLength = i < size ? 1 : 0;
+        if (b == CR && i + 1 < size && c[i + 1] == LF) {
             i++;
-        if (rec + 1 < buffer.lineCount) {
-            unsigned char* text = c + std::min(i + 1, size);
-            int32_t state = layoutState(bold, underline);
-            if (analysis)
-                state = syntaxLineEnd(*analysis, last, state);
-            lines[++rec] = {reinterpret_cast<char*>(text), nullptr, state, 0};
-            lineStart = text;
+            endLength = 2;
+        }
+        if (rec < buffer.lineCount) {
+            int32_t next = layoutState(bold, underline);
+            if (analysis && rec + 1 < buffer.lineCount)
+                next = syntaxLineEnd(*analysis, last, next);
+            lines[rec].setState(state);
+            lines[++rec] = LineRecord(std::min(i + 1, size), next, endLength);
+            state = next;
+            lineStart = c + std::min(i + 1, size);
         }
         column = 1;
     }
     // Both passes make the same decisions, so every record is filled; should
-    // a style's analysis skip a line end, the index stays sound.
-    buffer.lineCount = std::min(buffer.lineCount, rec + 1);
+    // a style's analysis skip a line end, the last line started runs to the
+    // end and the index stays sound.
+    if (rec < buffer.lineCount) {
+        lines[rec].setState(state);
+        lines[rec + 1] = LineRecord(size, statePlain, 0);
+        buffer.lineCount = rec + 1;
+    }
 }
 
 } // namespace
@@ -355,7 +350,7 @@ bool FileBuffer::keepWhatFits(int64_t count) {
     // the index pass and the screen need besides.
     int64_t fits = count / 2;
     while (fits > 1) {
-        if (LineRecord* probe = new (std::nothrow) LineRecord[fits]) {
+        if (LineRecord* probe = new (std::nothrow) LineRecord[fits + 1]) {
             delete[] probe;
             break;
         }
@@ -384,7 +379,6 @@ bool FileBuffer::keepWhatFits(int64_t count) {
 }
 
 void FileBuffer::analyse(BufferSink& sink, int width) {
-    restoreLineEnds();
     lines.reset();
     lineCount = 0;
     lineCapacity = 0;
@@ -426,7 +420,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
 
     // Not zeroed: the indexing pass fills every record. A failure is
     // reported, not thrown.
-    lines.reset(new (std::nothrow) LineRecord[count]);
+    lines.reset(new (std::nothrow) LineRecord[count + 1]);
     if (!lines && (info->piped || readsStdin()) && keepWhatFits(count)) {
         // Piped input cannot be read again: the lines whose index fits are
         // kept and shown, and the lack of memory is told.
@@ -442,15 +436,14 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
         return;
     }
     lineCount = count;
-    lineCapacity = count;
+    lineCapacity = count + 1;
     fullyIndexedSize = contentsSize;
     indexApproximate = false;
-    lines[0] = {contents.get(), nullptr, statePlain, 0};
+    lines[0] = LineRecord(0, statePlain, 0);
     if ((syntax && !binary) || wordBreak)
         indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
     else
         indexChunks(*this, chunks);
-    lineEndsRestored = false;
     sink.indexed();
 }
 
@@ -475,52 +468,44 @@ private:
 
 } // namespace
 
-bool FileBuffer::appendRecord(const LineRecord& record) {
-    if (lineCount == lineCapacity) {
-        int64_t capacity = std::max<int64_t>(2 * lineCapacity, 1024);
-        std::unique_ptr<LineRecord[]> grown(new (std::nothrow) LineRecord[capacity]);
-        if (!grown)
-            return false;
-        std::memcpy(grown.get(), lines.get(), sizeof(LineRecord) * lineCount);
-        lines = std::move(grown);
-        lineCapacity = capacity;
-    }
-    lines[lineCount++] = record;
+bool FileBuffer::reserveLine() {
+    if (lineCount + 2 <= lineCapacity)
+        return true;
+    int64_t capacity = std::max<int64_t>(2 * lineCapacity, 1024);
+    std::unique_ptr<LineRecord[]> grown(new (std::nothrow) LineRecord[capacity]);
+    if (!grown)
+        return false;
+    std::memcpy(grown.get(), lines.get(), sizeof(LineRecord) * (lineCount + 1));
+    lines = std::move(grown);
+    lineCapacity = capacity;
     return true;
 }
 
 bool FileBuffer::indexAppendedBinary() {
-    unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
-    unsigned char* end = c + contentsSize;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(contents.get());
+    const unsigned char* end = c + contentsSize;
     // Lines of a binary buffer are what its line ends close; the bytes after
-    // the last one form no line yet. They start after the last record's end.
-    const LineRecord& last = lines[lineCount - 1];
-    unsigned char* p;
-    if (last.end) {
-        p = reinterpret_cast<unsigned char*>(last.end) + 1;
-        // A CR LF pair ends one line, also when its LF has only now come.
-        if (last.savedChar == CR && p < end && *p == LF)
+    // the last one form no line yet. They start at the entry after the last
+    // line, which becomes a line when a line end closes them.
+    int64_t from = lines[lineCount].start();
+    // A CR LF pair ends one line, also when its LF has only now come.
+    if (lines[lineCount].endBefore() == 1 && from > 0 && c[from - 1] == CR && from < contentsSize &&
+        c[from] == LF)
+        lines[lineCount] = LineRecord(++from, statePlain, 2);
+    const unsigned char* p = c + from;
+    while ((p = findSpecial<false>(const_cast<unsigned char*>(p),
+                                   const_cast<unsigned char*>(end))) < end) {
+        unsigned char b = *p++;
+        int endLength = 1;
+        if (b == CR && p < end && *p == LF) {
             p++;
-    } else {
-        p = reinterpret_cast<unsigned char*>(last.text) + std::strlen(last.text) + 1;
-    }
-    unsigned char* lineStart = p;
-    while ((p = findSpecial<false>(p, end)) < end) {
-        unsigned char b = *p;
-        LineRecord record{reinterpret_cast<char*>(lineStart), nullptr, statePlain, 0};
-        if (b) {
-            record.end = reinterpret_cast<char*>(p);
-            record.savedChar = static_cast<char>(b);
-            *p = lineEndsRestored ? b : 0;
+            endLength = 2;
         }
-        p++;
-        if (b == CR && p < end && *p == LF)
-            p++;
-        if (!appendRecord(record)) {
-            cutContents(lineStart);
+        if (!reserveLine()) {
+            cutContents(lines[lineCount].start());
             return false;
         }
-        lineStart = p;
+        lines[++lineCount] = LineRecord(p - c, statePlain, endLength);
     }
     return true;
 }
@@ -549,19 +534,16 @@ bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     indexApproximate = syntax;
     bool fits = true;
     // The last line may go on in the new bytes (or its CR meet its LF):
-    // it is indexed again from its start, with its line end as it was.
+    // it is indexed again from its start, which stays where it is.
     const int64_t first = lineCount - 1;
-    LineRecord& last = lines[first];
-    if (last.end)
-        *last.end = last.savedChar;
-    last.end = nullptr;
-    last.savedChar = 0;
-    int bold = last.state == stateBold || last.state == stateBoldUnderline;
-    int underline = last.state == stateUnderline || last.state == stateBoldUnderline;
+    const int32_t lastState = lines[first].state();
+    int bold = lastState == stateBold || lastState == stateBoldUnderline;
+    int underline = lastState == stateUnderline || lastState == stateBoldUnderline;
     const bool wordBreak = inForce().wordBreak;
     const bool utf8 = charset == charsetUtf8;
     int64_t column = first == 0 ? 0 : 1;
-    unsigned char* p = reinterpret_cast<unsigned char*>(last.text);
+    unsigned char* p = c + lines[first].start();
+    bool closed = false; // the last line ended with the contents
     while (p < end) {
         if (!wordBreak) {
             p = findSpecial<true>(p, end);
@@ -577,38 +559,39 @@ bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
             p++;
             continue;
         }
-        LineRecord& r = lines[lineCount - 1];
-        r.end = reinterpret_cast<char*>(p);
-        r.savedChar = static_cast<char>(b);
-        *p++ = 0;
-        if (b == CR && p < end && *p == LF)
+        p++;
+        int endLength = 1;
+        if (b == CR && p < end && *p == LF) {
             p++;
+            endLength = 2;
+        }
         column = 1;
-        if (p < end &&
-            !appendRecord({reinterpret_cast<char*>(p), nullptr, layoutState(bold, underline), 0})) {
-            // The lines indexed so far stay; the bytes after them go.
-            fits = false;
-            cutContents(p);
+        lines[lineCount] = LineRecord(p - c, layoutState(bold, underline), endLength);
+        if (p == end) {
+            closed = true;
             break;
         }
+        if (!reserveLine()) {
+            // The lines indexed so far stay; the bytes after them go.
+            fits = false;
+            cutContents(p - c);
+            closed = true;
+            break;
+        }
+        lineCount++;
     }
-    if (lineEndsRestored)
-        for (int64_t i = first; i < lineCount; i++)
-            if (lines[i].end)
-                *lines[i].end = lines[i].savedChar;
+    if (!closed)
+        lines[lineCount] = LineRecord(contentsSize, statePlain, 0);
     return fits;
 }
 
-void FileBuffer::cutContents(unsigned char* at) {
-    contentsSize = at - reinterpret_cast<unsigned char*>(contents.get());
+void FileBuffer::cutContents(int64_t at) {
+    contentsSize = at;
     contents[contentsSize] = 0;
     setSize(contentsSize);
 }
 
 void FileBuffer::reindexWhole(BufferSink& sink, int width) {
     ErrorsOnly quiet(sink);
-    bool restored = lineEndsRestored;
     analyse(quiet, width);
-    if (restored)
-        restoreLineEnds();
 }

@@ -74,11 +74,8 @@ void drawRow(FileBuffer& buffer, int64_t index, int row) {
         drawTextLine(buffer, index, row);
 }
 
-// The whole view again after the buffer was read or indexed anew. A load
-// patches the line ends to NULs, which the hexadecimal view must not show.
+// The whole view again after the buffer was read or indexed anew.
 void showReloaded(FileBuffer& buffer) {
-    if (hexView(buffer))
-        buffer.restoreLineEnds();
     // A file that got shorter: its last page instead of rows past its end.
     if (buffer.textTop >= buffer.lineCount)
         buffer.textTop = endTop(buffer.lineCount, rows());
@@ -120,22 +117,13 @@ int64_t endTop(int64_t count, int rows) {
 int64_t hexTopForLine(const FileBuffer& buffer, int64_t line) {
     if (line < 0 || line >= buffer.lineCount)
         return 0;
-    int64_t offset = buffer.lines[line].text - buffer.contents.get();
-    return (offset + 15) / 16;
+    return (buffer.lineStart(line) + 15) / 16;
 }
 
 int64_t lineForHexTop(const FileBuffer& buffer, int64_t hexRow) {
     if (buffer.lineCount <= 0)
         return 0;
-    const char* p = buffer.contents.get() + 16 * hexRow;
-    // Line starts ascend, so the first one after p is found by bisection.
-    const LineRecord* first = buffer.lines.get();
-    const LineRecord* end = buffer.lines.get() + buffer.lineCount;
-    const LineRecord* after = std::upper_bound(
-        first, end, p, [](const char* value, const LineRecord& r) { return value < r.text; });
-    if (after == end)
-        return buffer.lineCount - 1;
-    return after == first ? 0 : (after - first) - 1;
+    return buffer.lineAt(16 * hexRow);
 }
 
 void pageDown(FileBuffer& buffer) {
@@ -300,7 +288,6 @@ void recallBookmark(FileBuffer& buffer) {
 void switchView(FileBuffer& buffer) {
     if (!hexView(buffer)) {
         buffer.hexTop = hexTopForLine(buffer, buffer.textTop);
-        buffer.restoreLineEnds();
         settings.view.displayMode = 1;
         settingToChange(buffer.style, &ViewSettings::displayMode) = 1;
         if (screenInfo.cols > 80) {
@@ -317,7 +304,6 @@ void switchView(FileBuffer& buffer) {
         }
     } else {
         buffer.textTop = lineForHexTop(buffer, buffer.hexTop);
-        buffer.terminateLines();
         settings.view.displayMode = 0;
         settingToChange(buffer.style, &ViewSettings::displayMode) = 0;
     }

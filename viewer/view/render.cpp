@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "ui/screenlock.h"
@@ -18,6 +19,19 @@ namespace {
 
 // A row never holds more cells than this, whatever the screen's width.
 constexpr int maxRowCells = sizeof(TextRow::cells) / sizeof(Cell);
+
+// The most of a line that a row is built from: far more bytes than its
+// cells take, also of text whose control sequences, layout switches and
+// combining marks take none.
+constexpr int64_t maxRowBytes = 256 * 1024;
+
+// The bytes of a line that its row can show, NUL-terminated for the cell
+// emission and the colouring, which look ahead up to the NUL. (A line's text
+// holds no NUL: a NUL ends a line.)
+std::string rowBytes(const FileBuffer& buffer, int64_t line) {
+    return std::string(buffer.lineText(line),
+                       static_cast<size_t>(std::min(buffer.lineLength(line), maxRowBytes)));
+}
 
 void clearRow(FileBuffer& buffer, int row) {
     videoGotoXY(1, row);
@@ -163,11 +177,10 @@ void emitWithLayout(const ViewSettings& shown, TextRow& row, const unsigned char
 
 // Builds the cells of a line that exists into `out`, marked as `mark` says,
 // from its bytes before `limit` (the line's end comes first when drawing;
-// measuring a match needs no more than its bytes, and in hexadecimal view
-// the line ends are not patched).
+// measuring a match needs no more than its bytes).
 void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark, int64_t limit) {
-    const LineRecord& record = buffer.lines[line];
-    int32_t state = record.state;
+    const std::string bytes = rowBytes(buffer, line);
+    int32_t state = buffer.lineState(line);
     const ViewSettings shown = buffer.inForce();
     int plain = shown.foregndColor;
     bool layout = !buffer.binary && shown.textWithLayout;
@@ -179,10 +192,10 @@ void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark,
     out.inComment = state == stateInComment;
     out.inPreprocessor = state == statePreprocessor;
 
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(record.text);
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes.c_str());
     if (syntaxActive(buffer.style)) {
         // The syntax colouring cuts the line into tokens.
-        colorLine(*buffer.style, record.text, state, plain, out.inComment, out.inPreprocessor,
+        colorLine(*buffer.style, bytes.c_str(), state, plain, out.inComment, out.inPreprocessor,
                   [&](long long offset, char byte, int colour) {
                       if (offset >= limit)
                           return 0;
@@ -219,7 +232,7 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
         mark.to = buffer.foundColumn + buffer.foundLength;
     }
     unsigned char others[otherMatchReach];
-    if (markOtherMatches(buffer, buffer.lines[line].text, others)) {
+    if (markOtherMatches(buffer, buffer.lineText(line), buffer.lineLength(line), others)) {
         mark.other = others;
         mark.otherAttribute = shown.otherMatchForegndColor + 16 * shown.otherMatchBackgndColor;
     }
@@ -366,7 +379,6 @@ void drawScrollMarks(FileBuffer& buffer) {
 }
 
 void redraw(FileBuffer& buffer) {
-    buffer.matchLineEndsToView();
     if (buffer.inForce().displayMode == 1)
         drawHexPage(buffer);
     else

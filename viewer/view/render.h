@@ -26,9 +26,8 @@
 class FileBuffer;
 struct Style;
 
-// The line ends patched or restored as the view wants them
-// (FileBuffer::matchLineEndsToView); the text or hexadecimal page as its
-// display mode says; the scroll marks.
+// The text or hexadecimal page as the buffer's display mode says, and the
+// scroll marks.
 void redraw(FileBuffer& buffer);
 void drawTextPage(FileBuffer& buffer);
 void drawHexPage(FileBuffer& buffer);

@@ -177,10 +177,6 @@ bool keepSearching(void* watch) {
     return !static_cast<EscWatch*>(watch)->pressed();
 }
 
-bool hexView(const FileBuffer& buffer) {
-    return buffer.inForce().displayMode == 1;
-}
-
 // The last search that found something, for the other matches on the page.
 struct PageMarks {
     const FileBuffer* buffer = nullptr;
@@ -197,19 +193,18 @@ LineMatcher* pageMatcher(const FileBuffer& buffer) {
 void markMatchesIn(LineMatcher& matcher, const char* text, bool atLineStart,
                    unsigned char* marked) {
     const char* p = text;
-    while (*p) {
+    const char* end = text + std::strlen(text);
+    while (p < end) {
         if (matcher.anchoredAtStart() && (p != text || !atLineStart))
             return;
         int64_t length = 0;
-        const char* hit = matcher.find(p, length);
+        const char* hit = matcher.find(p, end - p, length);
         if (!hit)
             return;
-        for (int64_t i = 0; i < length && hit[i]; i++)
+        for (int64_t i = 0; i < length && hit + i < end; i++)
             marked[hit - text + i] = 1;
         // An empty match marks nothing and the next one starts after it.
         p = hit + (length > 0 ? length : 1);
-        if (p > text + std::strlen(text))
-            return;
     }
 }
 
@@ -244,8 +239,7 @@ void showMatchOrNotFound(FileBuffer& buffer, int64_t line, int64_t column, int64
 }
 
 // One search for `text`: `search(matcher, column, length)` gives the line
-// that matches or -1. In hexadecimal view the line ends are patched for
-// the search alone. An expression that does not compile moves nothing.
+// that matches or -1. An expression that does not compile moves nothing.
 template <class Search>
 void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search search) {
     pageMarks = {};
@@ -255,13 +249,8 @@ void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search s
         return;
     }
     int64_t column = 0, length = 0;
-    bool hex = hexView(buffer) && buffer.contents;
-    if (hex)
-        buffer.terminateLines();
     showSearching();
     int64_t line = search(matcher, column, length);
-    if (hex)
-        buffer.restoreLineEnds();
     if (line >= 0)
         pageMarks = {&buffer,
                      std::make_unique<LineMatcher>(text, !caseSensitive, settings.regexpSearch)};
@@ -277,12 +266,13 @@ int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& 
     // The rest of the line is a text of its own to the matcher: an
     // expression anchored at the line's start would match there too.
     if (mark >= 0 && mark < buffer.lineCount && !matcher.anchoredAtStart()) {
-        const char* text = buffer.lines[mark].text;
+        const char* text = buffer.lineText(mark);
+        const int64_t size = buffer.lineLength(mark);
         int64_t from = buffer.foundColumn + 1;
-        if (from <= static_cast<int64_t>(std::strlen(text))) {
+        if (from <= size) {
             EscWatch esc;
             matcher.askWhileMatching(keepSearching, &esc);
-            const char* hit = matcher.find(text + from, length);
+            const char* hit = matcher.find(text + from, size - from, length);
             matcher.askWhileMatching(nullptr, nullptr);
             if (hit) {
                 column = hit - text;
@@ -348,30 +338,35 @@ CString LineMatcher::error() const {
     return sformat("Bad regular expression: %s", compileErrorText(errorCode));
 }
 
-const char* LineMatcher::find(const char* text, int64_t& length) {
+const char* LineMatcher::find(const char* text, int64_t size, int64_t& length) {
     if (!regular) {
-        const char* hit = strsrch(text, plain);
+        const char* hit = memsrch(text, static_cast<unsigned long>(size), plain);
         length = patternLength;
         return hit;
     }
     if (errorCode)
         return nullptr;
-    const char* subject = text;
-    const size_t n = ignoreCase || !runs.empty() ? std::strlen(text) : 0;
+    // The expression matches a NUL-terminated text: the line is copied
+    // (upper-cased when case is ignored) into a block that is reused.
+    const auto n = static_cast<size_t>(size);
+    if (!ignoreCase && !runs.empty() && !holdsRuns(text, n))
+        return nullptr;
+    if (subjectCopy.size() < n + 1)
+        subjectCopy.resize(std::max(n + 1, 2 * subjectCopy.size()));
+    char* out = subjectCopy.data();
     if (ignoreCase) {
-        if (folded.size() < n + 1)
-            folded.resize(std::max(n + 1, 2 * folded.size()));
-        char* out = folded.data();
         for (size_t i = 0; i < n; i++)
             out[i] = static_cast<char>(foldAscii(static_cast<unsigned char>(text[i])));
-        out[n] = 0;
-        subject = out;
+    } else {
+        std::memcpy(out, text, n);
     }
+    out[n] = 0;
+    const char* subject = out;
     // The matcher tries every start and gives back one character at a time,
     // which on a long line that holds no match can take its length squared;
     // a line without the expression's literal runs, in their order, cannot
     // match at all.
-    if (!runs.empty() && !holdsRuns(subject, n))
+    if (ignoreCase && !runs.empty() && !holdsRuns(subject, n))
         return nullptr;
     const int found = askKeepGoing ? expression.match(subject, askKeepGoing, askContext)
                                    : expression.match(subject);
@@ -399,37 +394,40 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         LineMatcher& matcher;
         ~Forget() { matcher.askWhileMatching(nullptr, nullptr); }
     } forget{matcher};
-    const LineRecord* lines = buffer.lines.get();
     const int64_t count = buffer.lineCount;
     if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
         // One pass over the contents finds the first line worth asking.
-        const char* from = lines[first].text;
-        const char* end = lines[count - 1].text + std::strlen(lines[count - 1].text);
+        const char* c = buffer.contents.get();
+        const char* from = c + buffer.lineStart(first);
+        const char* end = c + buffer.lineEnd(count - 1);
         int64_t i = first;
+        const LineRecord* lines = buffer.lines.get();
         while (const char* hit = matcher.findInBlock(from, end)) {
             if (esc.pressed())
                 return searchInterrupted;
+            const int64_t at = hit - c;
             // Hits only move on, and mostly by a line or two when what is
             // looked for is common: gallop from the last line, then bisect.
             int64_t step = 1;
-            while (i + step < count && lines[i + step].text <= hit) {
+            while (i + step < count && lines[i + step].start() <= at) {
                 i += step;
                 step *= 2;
             }
             const LineRecord* after = std::upper_bound(
-                lines + i + 1, lines + std::min(i + step, count), hit,
-                [](const char* value, const LineRecord& r) { return value < r.text; });
+                lines + i + 1, lines + std::min(i + step, count), at,
+                [](int64_t value, const LineRecord& r) { return value < r.start(); });
             i = (after - lines) - 1;
-            const char* text = lines[i].text;
-            if (const char* found = matcher.find(text, length)) {
+            const char* text = buffer.lineText(i);
+            const int64_t size = buffer.lineLength(i);
+            if (const char* found = matcher.find(text, size, length)) {
                 column = found - text;
                 return i;
             }
             if (matcher.stopped())
                 return searchInterrupted;
-            // The whole line has been asked. (A hit between two lines, in
-            // the LF after a CR, lies behind the line's end.)
-            from = std::max(hit + 1, text + std::strlen(text) + 1);
+            // The whole line has been asked. (A hit in the line end after
+            // it, or running across it, lies behind the line's end.)
+            from = std::max(hit + 1, text + size + 1);
         }
         return -1;
     }
@@ -438,8 +436,9 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
          i >= 0 && i < count; i += step) {
         if (esc.pressed())
             return searchInterrupted;
-        if (const char* hit = matcher.find(lines[i].text, length)) {
-            column = hit - lines[i].text;
+        const char* text = buffer.lineText(i);
+        if (const char* hit = matcher.find(text, buffer.lineLength(i), length)) {
+            column = hit - text;
             return i;
         }
         if (matcher.stopped())
@@ -453,7 +452,7 @@ namespace {
 constexpr int64_t otherMatchSlack = 256;
 } // namespace
 
-bool markOtherMatches(const FileBuffer& buffer, const char* text,
+bool markOtherMatches(const FileBuffer& buffer, const char* text, int64_t length,
                       unsigned char (&marked)[otherMatchReach]) {
     LineMatcher* matcher = pageMatcher(buffer);
     if (!matcher)
@@ -466,9 +465,7 @@ bool markOtherMatches(const FileBuffer& buffer, const char* text,
     char part[otherMatchReach + 1];
     const size_t reach = static_cast<size_t>(std::clamp<int64_t>(
         int64_t(buffer.leftColumn) + screenInfo.cols + otherMatchSlack, 0, otherMatchReach));
-    size_t n = 0;
-    while (n < reach && text[n])
-        n++;
+    const size_t n = std::min(reach, static_cast<size_t>(std::max<int64_t>(length, 0)));
     std::memcpy(part, text, n);
     part[n] = 0;
     markMatchesIn(*matcher, part, true, marked);
@@ -532,11 +529,12 @@ void moveTextViewToMark(FileBuffer& buffer, int cols, int rows) {
         w = span.end - span.start;
     } else if (!buffer.binary && shown.expandTabs) {
         const int width = shown.tabWidth;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer.lines[i].text);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer.lineText(i));
+        const int64_t size = buffer.lineLength(i);
         int64_t column = 0;
         int64_t at = 0;
         auto walk = [&](int64_t bytes) {
-            for (int64_t n = 0; n < bytes && p[at]; n++, at++)
+            for (int64_t n = 0; n < bytes && at < size; n++, at++)
                 column = p[at] == 9 ? nextTabStop(column, width) : column + 1;
         };
         walk(buffer.foundColumn);
@@ -573,7 +571,7 @@ void markMatch(FileBuffer& buffer, int64_t line, int64_t column, int64_t length)
     buffer.foundLine = line;
     buffer.foundColumn = column;
     buffer.foundLength = length;
-    buffer.foundOffset = (buffer.lines[line].text - buffer.contents.get()) + column;
+    buffer.foundOffset = buffer.lineStart(line) + column;
     moveTextViewToMark(buffer, screenInfo.cols, screenInfo.rows);
     moveHexViewToMark(buffer, screenInfo.rows);
 }

@@ -55,9 +55,10 @@ public:
     bool anchoredAtStart() const { return anchored; }
     CString error() const;
 
-    // The first match in a NUL-terminated text, or null; length receives its
-    // length in bytes.
-    const char* find(const char* text, int64_t& length);
+    // The first match in the `size` bytes at text, or null; length receives
+    // its length in bytes. The text is one line: it holds no NUL, and need
+    // not end in one.
+    const char* find(const char* text, int64_t size, int64_t& length);
     // While an expression backtracks inside one line, find asks
     // keepGoing(context) every so often; when it answers false, find gives
     // null and stopped() is true from then on.
@@ -69,9 +70,9 @@ public:
     // The first place in [from, end) that holds a text every match
     // contains, or null: the pattern's bytes (plain text), or the longest
     // literal run that every match of the expression holds ("EBRA" in
-    // "[Z]EBRA.*FINCH"). The range may hold NULs: over the contents of a
-    // buffer, whose line ends are NULs, it names the next line worth giving
-    // to find() without a call per line. Only when scansBlocks().
+    // "[Z]EBRA.*FINCH"). Over the contents of a buffer, line ends and all,
+    // it names the next line worth giving to find() without a call per
+    // line. Only when scansBlocks().
     const char* findInBlock(const char* from, const char* end) const;
 
 private:
@@ -90,7 +91,7 @@ private:
     SearchExpression plain;
     SearchExpression needleSearch; // of the needle, for findInBlock
     RegExp expression;
-    std::vector<char> folded; // the upper-cased line, reused
+    std::vector<char> subjectCopy; // the line, NUL-terminated (upper-cased), reused
     bool (*askKeepGoing)(void*) = nullptr;
     void* askContext = nullptr;
     bool wasStopped = false;
@@ -118,7 +119,7 @@ inline constexpr int otherMatchReach = 4096;
 // for every byte i (< otherMatchReach) of the line's text that lies in one
 // of its matches, 0 for the others, and returns true; false (marked
 // untouched) when there is nothing to mark.
-bool markOtherMatches(const FileBuffer& buffer, const char* text,
+bool markOtherMatches(const FileBuffer& buffer, const char* text, int64_t length,
                       unsigned char (&marked)[otherMatchReach]);
 // The same for the hexadecimal view: marked[i] for the byte at offset
 // from + i of the contents, for the 16 bytes of one row (to - from <= 16).

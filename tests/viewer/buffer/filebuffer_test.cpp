@@ -80,14 +80,14 @@ protected:
 std::vector<std::string> lineTexts(const FileBuffer& b) {
     std::vector<std::string> out;
     for (int64_t i = 0; i < b.lineCount; i++)
-        out.push_back(b.lines[i].text);
+        out.emplace_back(b.lineView(i));
     return out;
 }
 
 std::vector<int> lineStates(const FileBuffer& b) {
     std::vector<int> out;
     for (int64_t i = 0; i < b.lineCount; i++)
-        out.push_back(b.lines[i].state);
+        out.push_back(b.lineState(i));
     return out;
 }
 
@@ -227,19 +227,27 @@ TEST_F(FileBufferTest, LoadReportsItsStepsToTheSink) {
     }
 }
 
-TEST_F(FileBufferTest, RestoreAndTerminatePatchOnlyTheLineEnds) {
+TEST_F(FileBufferTest, TheIndexLeavesTheContentsAsTheyCame) {
     const std::string bytes = "one\r\ntwo\rthree\nfour";
     auto b = loaded(bytes);
     ASSERT_EQ(b->lineCount, 4);
-    b->restoreLineEnds();
     EXPECT_EQ(std::string(b->contents.get(), bytes.size()), bytes);
     EXPECT_EQ(b->contents[bytes.size()], 0);
-    b->terminateLines();
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three", "four"}));
-    EXPECT_EQ(b->lines[0].savedChar, '\r');
-    EXPECT_EQ(b->lines[1].savedChar, '\r');
-    EXPECT_EQ(b->lines[2].savedChar, '\n');
-    EXPECT_EQ(b->lines[3].end, nullptr);
+    // Each line ends where its line end starts; the last one, unterminated,
+    // at the end of the contents.
+    EXPECT_EQ(b->contents[b->lineEnd(0)], '\r');
+    EXPECT_EQ(b->contents[b->lineEnd(0) + 1], '\n');
+    EXPECT_EQ(b->lineStart(1), b->lineEnd(0) + 2);
+    EXPECT_EQ(b->contents[b->lineEnd(1)], '\r');
+    EXPECT_EQ(b->contents[b->lineEnd(2)], '\n');
+    EXPECT_EQ(b->lineEnd(3), static_cast<int64_t>(bytes.size()));
+    for (int64_t offset = 0; offset < static_cast<int64_t>(bytes.size()); offset++)
+        EXPECT_EQ(b->lineAt(offset), offset < 5    ? 0
+                                     : offset < 9  ? 1
+                                     : offset < 15 ? 2
+                                                   : 3)
+            << offset;
 }
 
 TEST_F(FileBufferTest, LayoutSwitchesSetTheStatesOfFollowingLines) {
@@ -271,14 +279,13 @@ TEST_F(FileBufferTest, WordBreakCutsAtTheBlankBeforeAWordThatWouldReachTheEdge) 
     EXPECT_EQ(lines[0], words.substr(0, 76));
     EXPECT_EQ(lines[1], words.substr(77, 76));
     EXPECT_EQ(lines[2], words.substr(154));
-    EXPECT_EQ(b->lines[0].savedChar, ' ');
-    b->restoreLineEnds();
+    EXPECT_EQ(b->contents[b->lineEnd(0)], ' ');
     EXPECT_EQ(std::string(b->contents.get()), words + "\n");
 
     settings.view.wordBreak = 0;
     b->analyse(sink, width);
     EXPECT_EQ(b->lineCount, 1);
-    EXPECT_EQ(std::string(b->lines[0].text), words);
+    EXPECT_EQ(std::string(b->lineView(0)), words);
 }
 
 TEST_F(FileBufferTest, LongLinesStayWhole) {
@@ -313,7 +320,6 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
             ASSERT_EQ(b->binary, m.binary);
             ASSERT_EQ(lineTexts(*b), m.lines);
             ASSERT_EQ(lineStates(*b), m.states);
-            b->restoreLineEnds();
             ASSERT_EQ(std::string(b->contents.get(), s.size()), s);
         }
     }
@@ -394,7 +400,6 @@ TEST_F(FileBufferTest, FileReplacedOrRemovedDuringTheReadIsReadAsOpened) {
         b->load(sink, width);
         sink.onProgress = nullptr;
         ASSERT_NE(b->contents, nullptr);
-        b->restoreLineEnds();
         EXPECT_TRUE(std::string(b->contents.get(), b->contentsSize) == old);
     }
 }
@@ -527,7 +532,6 @@ TEST_F(FileBufferTest, StandardInputOfAnySizeIsReadWhole) {
             b->readMore(sink, width, 1 << 20);
         ASSERT_NE(b->contents, nullptr);
         EXPECT_EQ(b->info->size, static_cast<int64_t>(size));
-        b->restoreLineEnds();
         EXPECT_EQ(std::memcmp(b->contents.get(), bytes.data(), size), 0);
         b->unload(1); // piped: kept
         EXPECT_NE(b->contents, nullptr);
@@ -828,7 +832,6 @@ TEST_F(FileBufferTest, StandardInputIndexedAsItArrivesMatchesTheWholeInput) {
             EXPECT_EQ(b->binary, whole->binary);
             EXPECT_EQ(lineTexts(*b), lineTexts(*whole));
             EXPECT_EQ(lineStates(*b), lineStates(*whole));
-            b->restoreLineEnds();
             EXPECT_EQ(std::string(b->contents.get(), b->contentsSize), c.bytes);
         }
     }
@@ -840,11 +843,9 @@ TEST_F(FileBufferTest, StandardInputArrivingInHexadecimalViewStaysRaw) {
     input.send("one\ntw");
     std::unique_ptr<FileBuffer> b(newStdinBuffer());
     b->load(sink, width);
-    b->restoreLineEnds();
     input.send("o\nthree\n");
     b->readMore(sink, width, 1 << 20);
     EXPECT_EQ(std::string(b->contents.get(), b->contentsSize), "one\ntwo\nthree\n");
-    b->terminateLines();
     EXPECT_EQ(lineTexts(*b), (std::vector<std::string>{"one", "two", "three"}));
 }
 

@@ -64,7 +64,7 @@ TEST_F(FileStatus, ARewriteOfTheSameSizeInTheSameSecondIsAChange) {
     write("two\n", second, 500);
     EXPECT_EQ(b->hasChanged(), 1);
     b->load(sink, 80);
-    EXPECT_EQ(std::string(b->lines[0].text), "two");
+    EXPECT_EQ(std::string(b->lineView(0)), "two");
     EXPECT_EQ(b->hasChanged(), 0);
 
     // Another file put in its place, with the very same size and time.

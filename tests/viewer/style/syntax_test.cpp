@@ -456,11 +456,11 @@ TEST_F(SyntaxInTheViewer, BufferGetsStatesAndColours) {
     auto b = loaded("#define A \\\r\n 1\r\nint x; /* a\n b */ y\n\"s\"");
     ASSERT_EQ(b->style, style);
     ASSERT_EQ(b->lineCount, 5);
-    EXPECT_EQ(b->lines[0].state, statePreprocessor);
-    EXPECT_EQ(b->lines[1].state, statePreprocessor);
-    EXPECT_EQ(b->lines[2].state, statePlain);
-    EXPECT_EQ(b->lines[3].state, stateInComment);
-    EXPECT_EQ(b->lines[4].state, statePlain);
+    EXPECT_EQ(b->lineState(0), statePreprocessor);
+    EXPECT_EQ(b->lineState(1), statePreprocessor);
+    EXPECT_EQ(b->lineState(2), statePlain);
+    EXPECT_EQ(b->lineState(3), stateInComment);
+    EXPECT_EQ(b->lineState(4), statePlain);
     // Plain text is the style's foreground (light grey: 7 is no letter).
     EXPECT_EQ(drawn(*b, 2, 11), "rrr?iy?cccc");
     EXPECT_EQ(drawn(*b, 3, 7), "ccccc?i");
@@ -492,7 +492,7 @@ TEST_F(SyntaxInTheViewer, SkippedRunsKeepLineEndsAndLayoutSwitches) {
         ASSERT_EQ(b->lineCount, static_cast<int64_t>(c.states.size()));
         std::vector<int> states;
         for (int64_t i = 0; i < b->lineCount; ++i)
-            states.push_back(b->lines[i].state);
+            states.push_back(b->lineState(i));
         EXPECT_EQ(states, c.states);
     }
 }
@@ -506,7 +506,7 @@ TEST_F(SyntaxInTheViewer, MultiLineStringsGetTheirLineStates) {
     ASSERT_EQ(b->lineCount, 5);
     std::vector<int> states;
     for (int64_t i = 0; i < b->lineCount; ++i)
-        states.push_back(b->lines[i].state);
+        states.push_back(b->lineState(i));
     EXPECT_EQ(states, (std::vector<int>{0, 0, stateInString, stateInString, 0}));
     EXPECT_EQ(drawn(*b, 3, 11), "sssss?ccccc");
 }
@@ -574,7 +574,7 @@ TEST_F(ShippedFilters, ManualPageShowsItsHeadingsBold) {
     EXPECT_EQ(b->info->piped, 1);
     int64_t heading = -1;
     for (int64_t i = 0; i < b->lineCount; ++i)
-        if (std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0)
+        if (std::string(b->lineView(i)).rfind("N\bNA\bAM\bME\bE", 0) == 0)
             heading = i;
     ASSERT_GE(heading, 0) << "no overstruck NAME heading";
     drawTextLine(*b, heading, 2);
@@ -594,8 +594,8 @@ TEST_F(ShippedFilters, RotatedLogNamedLikeAPageIsShownAsItIs) {
     ASSERT_NE(b->style, nullptr);
     EXPECT_EQ(std::string(b->style->name), "Manual");
     ASSERT_EQ(b->lineCount, 3);
-    EXPECT_EQ(std::string(b->lines[0].text), "Jan  1 host kernel: first line");
-    EXPECT_EQ(std::string(b->lines[2].text), ".dot line");
+    EXPECT_EQ(std::string(b->lineView(0)), "Jan  1 host kernel: first line");
+    EXPECT_EQ(std::string(b->lineView(2)), ".dot line");
 }
 
 // ";" starts a comment in INI files only: elsewhere it separates list entries.
@@ -725,12 +725,12 @@ TEST_F(ShippedFilters, CompressedManualPageIsFormatted) {
             auto b = loaded(packed);
             ASSERT_GT(b->lineCount, 1);
             if (*c.firstLine) {
-                EXPECT_EQ(std::string(b->lines[0].text), c.firstLine);
+                EXPECT_EQ(std::string(b->lineView(0)), c.firstLine);
                 continue;
             }
             bool heading = false;
             for (int64_t i = 0; i < b->lineCount; ++i)
-                heading |= std::string(b->lines[i].text).rfind("N\bNA\bAM\bME\bE", 0) == 0;
+                heading |= std::string(b->lineView(i)).rfind("N\bNA\bAM\bME\bE", 0) == 0;
             EXPECT_TRUE(heading) << "no overstruck NAME heading";
         }
     }
@@ -753,7 +753,7 @@ TEST_F(ShippedFilters, CompressedFilesAreShownUncompressed) {
         ASSERT_EQ(std::system(command.c_str()), 0);
         auto b = loaded(packed);
         ASSERT_EQ(b->lineCount, 2);
-        EXPECT_EQ(std::string(b->lines[1].text), "second line");
+        EXPECT_EQ(std::string(b->lineView(1)), "second line");
     }
 }
 

@@ -79,12 +79,11 @@ TEST_F(Navigation, HexAndTextSwitchKeepsThePosition) {
     EXPECT_EQ(b.inForce().displayMode, 1);
     EXPECT_EQ(b.hexTop, 1);
     EXPECT_EQ(rowText(2, 1, 9), "00000010 ");
-    // The raw bytes show: the line end is back in the contents.
-    EXPECT_EQ(b.contents[19], '\n');
+    // The raw bytes show, the line end among them.
+    EXPECT_EQ(rowText(2, 11, 22), " 62 62 62 0A");
     handleViewKey(b, 'h');
     EXPECT_EQ(b.inForce().displayMode, 0);
     EXPECT_EQ(b.textTop, 1);
-    EXPECT_EQ(b.contents[19], '\0');
     EXPECT_EQ(rowText(2, 1, 4), "bbb ");
 }
 

@@ -39,7 +39,12 @@ TEST(LineMatcher, PlainAndRegularExpressionMatches) {
         LineMatcher matcher(c.pattern, c.ignoreCase, c.regular);
         ASSERT_TRUE(matcher.valid());
         int64_t length = 0;
-        const char* hit = matcher.find(c.text.c_str(), length);
+        // Only the line's own bytes: no NUL after them.
+        std::vector<char> bytes(c.text.begin(), c.text.end());
+        bytes.push_back('x');
+        const char* hit = matcher.find(bytes.data(), static_cast<int64_t>(c.text.size()), length);
+        if (hit)
+            hit = c.text.c_str() + (hit - bytes.data());
         if (c.column < 0) {
             EXPECT_EQ(hit, nullptr);
             continue;
@@ -66,7 +71,7 @@ TEST(LineMatcher, PatternThatDoesNotCompileSaysWhy) {
         EXPECT_FALSE(matcher.valid());
         EXPECT_EQ(std::string(matcher.error()), std::string("Bad regular expression: ") + c.reason);
         int64_t length = 0;
-        EXPECT_EQ(matcher.find("anything", length), nullptr);
+        EXPECT_EQ(matcher.find("anything", 8, length), nullptr);
     }
     // The same text is an ordinary plain search.
     EXPECT_TRUE(LineMatcher("a\\(b", false, false).valid());
@@ -149,7 +154,8 @@ TEST_F(Search, ForwardSearchAgreesWithALineByLineSearch) {
                 SearchExpression plain(pattern.text, ignoreCase);
                 RegExp expression(pattern.text, ignoreCase);
                 for (int64_t i = first; i < b.lineCount; i++) {
-                    const char* line = b.lines[i].text;
+                    const std::string text(b.lineView(i));
+                    const char* line = text.c_str();
                     const char* hit = nullptr;
                     if (!pattern.regular)
                         hit = strsrch(line, plain);
@@ -217,7 +223,7 @@ TEST_F(Search, ExpressionsAskOnlyLinesWithTheirLiteralRunsInOrder) {
                 int64_t expected = -1;
                 for (int64_t k = 0; k < b.lineCount && expected < 0; k++) {
                     int64_t i = forward ? k : b.lineCount - 1 - k;
-                    if (expression.match(b.lines[i].text))
+                    if (expression.match(std::string(b.lineView(i)).c_str()))
                         expected = i;
                 }
                 LineMatcher matcher(pattern, ignoreCase, true);
