@@ -697,6 +697,10 @@ int PtyTerminal::exitStatus() const {
     return impl->status;
 }
 
+int PtyTerminal::pid() const {
+    return impl->pid;
+}
+
 std::string PtyTerminal::row(int y) const {
     std::string out;
     for (int x = 1; x <= ncols; ++x) {

@@ -62,6 +62,10 @@ public:
     bool waitExit(int timeoutMs = 20000);
     bool running();
     int exitStatus() const; // exit code, or 128 + signal number; -1 while running
+    // The program's process id (for /proc), -1 before start. It stays the
+    // program's until a wait has seen it end; after that the number may be
+    // another process's.
+    int pid() const;
     // Everything the program wrote, as raw bytes (also after it ended).
     const std::string& output() const { return rawOutput; }
 
