@@ -385,7 +385,7 @@ private:
 // A figure in seconds, or why there is none.
 struct Figure {
     double value = -1;
-    const char* failure = nullptr; // "timeout", "died", "failed"
+    const char* failure = "-"; // "timeout", "died", "failed"; "-": not measured
     bool ok() const { return failure == nullptr; }
 };
 
@@ -408,7 +408,7 @@ std::string ratio(const Figure& a, const Figure& b) {
 Figure timeShell(const std::string& command) {
     auto start = Clock::now();
     int status = std::system(command.c_str());
-    Figure f;
+    Figure f{0, nullptr};
     f.value = bench::seconds(start);
     // grep -c exits 1 when it counts nothing; only a signal or a missing
     // program is a failure.
@@ -426,7 +426,7 @@ void warm(const std::string& path) {
 // ran out. On a failure the screen goes to standard error.
 Figure timedWait(PtyTerminal& term, Clock::time_point start, const std::function<bool()>& cond,
                  int timeoutMs, const char* what) {
-    Figure f;
+    Figure f{0, nullptr};
     bool met = term.waitFor(cond, timeoutMs);
     f.value = bench::seconds(start);
     if (!met) {
@@ -443,7 +443,7 @@ Figure timedWait(PtyTerminal& term, Clock::time_point start, const std::function
 // then; the terminal's own wait reaps it after, once the memory watch,
 // which reads /proc by the process's number, has stopped).
 Figure timeQuit(PtyTerminal& term, MemoryWatch& memory, int timeoutMs) {
-    Figure f;
+    Figure f{0, nullptr};
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, term.pid(), 0));
     auto start = Clock::now();
     term.sendKeys("q");
