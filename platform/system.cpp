@@ -429,6 +429,13 @@ void sysCloseDescriptor(int fd) {
         close(fd);
 }
 
+std::int64_t sysOpenFileSize(std::FILE* file) {
+    struct stat st {};
+    if (!file || fstat(fileno(file), &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
 SysFileId sysFileIdOf(std::FILE* file) {
     struct stat st {};
     if (!file || fstat(fileno(file), &st) != 0)

@@ -133,3 +133,5 @@ struct SysFileId {
     bool operator==(const SysFileId&) const = default;
 };
 SysFileId sysFileIdOf(std::FILE* file);
+// The size of the open file now, or -1 when it cannot be asked.
+std::int64_t sysOpenFileSize(std::FILE* file);

@@ -9,12 +9,33 @@
 #include <vector>
 
 #include "dir.h"
+#include "platform/mapping.h"
 #include "platform/process.h"
+#include "platform/reserve.h"
 #include "platform/system.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/buffersink.h"
+#include "viewer/buffer/indexbuilder.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/style.h"
+
+void FreeBytes::operator()(char* bytes) const {
+    if (mappedSize >= 0)
+        sysUnmapFile(bytes, mappedSize);
+    else
+        std::free(bytes);
+}
+
+void LineRelease::operator()(LineRecord* records) const {
+    if (reservedBytes)
+        sysReleaseMemory(records, reservedBytes);
+    else
+        delete[] records;
+}
+
+LineTable makeLineTable(int64_t count) {
+    return LineTable(new (std::nothrow) LineRecord[count]);
+}
 
 void reportSystemError(BufferSink& sink, const CString& name, int error) {
     sink.error(name + ": " + std::strerror(error));
@@ -94,6 +115,7 @@ FileBuffer::FileBuffer(FileInfo* info) : info(info) {
 }
 
 FileBuffer::~FileBuffer() {
+    stopIndexing();
     sysCloseDescriptor(liveInput);
 }
 
@@ -115,10 +137,16 @@ void FileBuffer::unload(int release) {
     // Standard input cannot be read again, whatever `piped` was set to.
     if (!release || info->piped || readsStdin() || !contents)
         return;
+    stopIndexing();
     lineCount = 0;
     lines.reset();
     lineCapacity = 0;
+    dropContents();
+}
+
+void FileBuffer::dropContents() {
     contents.reset();
+    contents.get_deleter() = FreeBytes{};
     contentsSize = 0;
     contentsCapacity = 0;
 }
@@ -126,8 +154,10 @@ void FileBuffer::unload(int release) {
 void FileBuffer::load(BufferSink& sink, int width) {
     if (hasChanged())
         unload(1);
-    if (contents)
+    if (contents) {
+        takeIndexed(sink);
         return;
+    }
     {
         std::lock_guard<std::mutex> hold(statusLock);
         changed = 0;
@@ -160,7 +190,10 @@ void FileBuffer::load(BufferSink& sink, int width) {
     // "#!" line (so may standard input).
     if (style == findStyleForFile(info->fullName))
         style = findStyleForFile(info->fullName, contents.get(), contentsSize);
-    analyse(sink, width);
+    // A large file shows its first page while the rest is indexed.
+    bool named = !info->piped && !readsStdin();
+    if (!named || contentsSize < backgroundIndexBytes() || !analyseInBackground(sink, width))
+        analyse(sink, width);
     if (live()) {
         // What is there now shows at once; the rest is read as it comes.
         // A large input gets a first helping that fills the page many times.
@@ -305,6 +338,20 @@ int FileBuffer::readFile(BufferSink& sink) {
         // changed at the next check.
         setSize(0);
         return end == ReadEnd::limit ? 3 : 1;
+    }
+    // A file that shrank since its directory entry was read: only what is
+    // there now, never bytes that were not in the file.
+    if (int64_t now = sysOpenFileSize(f.get()); now >= 0 && now < size)
+        size = now;
+    // Mapped, so that its pages are the page cache's and a file larger than
+    // memory can be shown; read into memory only when it cannot be mapped.
+    int mapError = 0;
+    if (char* mapped = sysMapFile(f.get(), size, mapError)) {
+        contents = BufferBytes(mapped, FreeBytes{size});
+        contentsSize = size;
+        contentsCapacity = 0; // never grows in place
+        setSize(size);
+        return 1;
     }
     BufferBytes data;
     if (size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2)
@@ -495,7 +542,8 @@ FileBuffer::Growth FileBuffer::readMore(BufferSink& sink, int width, int64_t bud
 }
 
 FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t budget) {
-    if (!contents || info->piped || readsStdin() || sizeUntrusted)
+    // (An index still being built is completed first: its lines come then.)
+    if (!contents || info->piped || readsStdin() || sizeUntrusted || indexing())
         return Growth::none;
     const CString& name = info->fullName;
     SysFileStatus status;
@@ -514,21 +562,33 @@ FileBuffer::Growth FileBuffer::readAppended(BufferSink& sink, int width, int64_t
     if (size == contentsSize)
         return Growth::none;
     int64_t want = std::min(size - contentsSize, budget);
-    if (!reserveContents(want)) {
-        reportSystemError(sink, name, ENOMEM);
-        return Growth::failed;
-    }
-    int error = 0;
-    int64_t got = sysReadAt(f.get(), contentsSize, contents.get() + contentsSize, want, error);
-    if (got < 0) {
-        reportSystemError(sink, name, error);
-        return Growth::failed;
-    }
-    if (got == 0)
-        return Growth::none;
     const int64_t oldSize = contentsSize;
-    contentsSize += got;
-    contents[contentsSize] = 0;
+    int error = 0;
+    if (const int64_t mapped = contents.get_deleter().mappedSize; mapped >= 0) {
+        // A mapped file is mapped again the larger: nothing is copied.
+        char* grown = sysRemapFile(contents.get(), mapped, f.get(), contentsSize + want, error);
+        if (!grown) {
+            reportSystemError(sink, name, error);
+            return Growth::failed;
+        }
+        (void)contents.release(); // the old mapping has ended
+        contents = BufferBytes(grown, FreeBytes{contentsSize + want});
+        contentsSize += want;
+    } else {
+        if (!reserveContents(want)) {
+            reportSystemError(sink, name, ENOMEM);
+            return Growth::failed;
+        }
+        int64_t got = sysReadAt(f.get(), contentsSize, contents.get() + contentsSize, want, error);
+        if (got < 0) {
+            reportSystemError(sink, name, error);
+            return Growth::failed;
+        }
+        if (got == 0)
+            return Growth::none;
+        contentsSize += got;
+        contents[contentsSize] = 0;
+    }
     if (contentsSize == size)
         acceptStatus(status);
     if (!indexAppended(sink, width, oldSize)) {

@@ -41,6 +41,7 @@
 #include "viewer/buffer/linestate.h"
 
 class BufferSink;
+class IndexBuilder;
 struct Style;
 struct SysFileStatus;
 
@@ -87,9 +88,24 @@ private:
 
 static_assert(sizeof(LineRecord) == 8, "line records stay 8 bytes");
 
-// The contents: allocated with malloc, so that piped input can grow in place.
+// The line index: an array of new[], or a table reserved in the address
+// space for an index built in the background (memory is taken only as it
+// is written). Made by makeLineTable / reserveLineTable only, so that the
+// way it ends goes with it.
+struct LineRelease {
+    size_t reservedBytes = 0; // 0: delete[]
+    void operator()(LineRecord* records) const;
+};
+using LineTable = std::unique_ptr<LineRecord[], LineRelease>;
+// `count` records, not zeroed; null when there is no memory for them.
+LineTable makeLineTable(int64_t count);
+
+// The contents: allocated with malloc, so that piped input can grow in
+// place, or a regular file mapped (platform/mapping.h), whose size the
+// release needs.
 struct FreeBytes {
-    void operator()(char* bytes) const { std::free(bytes); }
+    int64_t mappedSize = -1; // -1: malloc'd
+    void operator()(char* bytes) const;
 };
 using BufferBytes = std::unique_ptr<char[], FreeBytes>;
 
@@ -123,10 +139,10 @@ public:
     // Its size, time and date may change on another thread: read them there
     // through stamp().
     std::unique_ptr<FileInfo> info;
-    BufferBytes contents;                // contentsSize bytes + NUL; null while not loaded
-    int64_t contentsSize = 0;            // bytes in contents as read; 0 while not loaded
-    std::unique_ptr<LineRecord[]> lines; // lineCount + 1 records; null while not loaded
-    int64_t lineCount = 0;               // >= 1 while loaded
+    BufferBytes contents;     // contentsSize bytes + NUL; null while not loaded
+    int64_t contentsSize = 0; // bytes in contents as read; 0 while not loaded
+    LineTable lines;          // lineCount + 1 records; null while not loaded
+    int64_t lineCount = 0;    // >= 1 while loaded (see indexing())
     Bookmark bookmarks[10];
     int binary = 0;         // 1 when a NUL byte was found in the contents
     Style* style = nullptr; // not owned; null: no style
@@ -160,6 +176,30 @@ public:
     // columns, layout and syntax start states). Needs contents; reports its
     // progress to the sink.
     void analyse(BufferSink& sink, int width);
+
+    // While the index of a large file is still being built on a thread of
+    // its own (load starts it), 1: lineCount then counts the lines indexed
+    // so far (a page's worth at least, unless the file has fewer) and
+    // grows when takeIndexed() is called; a NUL found later makes the
+    // buffer binary. Every record below lineCount + 1 stays as it is.
+    int indexing() const { return builder != nullptr; }
+    // Takes what the builder has indexed since the last call; when the
+    // index is complete, the builder ends (indexing() 0). An index that ran
+    // out of memory keeps the lines it has, the contents are cut after
+    // them and the sink hears so. Returns 1 when lineCount or binary
+    // changed. Main thread; nothing to do costs nothing.
+    int takeIndexed(BufferSink& sink);
+    // Waits for the builder until `lines` lines are indexed or the index is
+    // complete, at most `milliseconds` (< 0: as long as it takes), then
+    // takes what there is. Returns takeIndexed's result.
+    int waitForIndex(BufferSink& sink, int64_t lines, int milliseconds);
+    // How far the index has come through the contents, 0..100 (100 when
+    // not indexing).
+    int indexedPercent() const;
+    // The offset of the first byte the index has not reached: contentsSize
+    // when it is complete.
+    int64_t indexedBytes() const { return lines && lineCount > 0 ? lines[lineCount].start() : 0; }
+
     // Compares the file on disk with info; on a difference copies the new
     // size, date and time into info and sets the change mark. Returns the
     // mark. A file that has gone leaves everything untouched. For a piped
@@ -246,14 +286,24 @@ private:
         bool operator==(const DiskStamp&) const = default;
     } disk;
     bool diskKnown = false;
-    bool stdinRead = false;        // standard input has been read (it is read once)
-    int liveInput = -1;            // standard input while it is still being read
-    int64_t contentsCapacity = 0;  // bytes allocated for contents, NUL included
-    int64_t lineCapacity = 0;      // records allocated for lines (lineCount + 1 used)
-    int64_t fullyIndexedSize = 0;  // contentsSize at the last analyse()
-    bool indexApproximate = false; // lines appended since without their syntax states
-    bool sizeUntrusted = false;    // the file said it was empty and had text (/proc)
-    SysFileId fileId;              // which file was read under the name
+    bool stdinRead = false;                // standard input has been read (it is read once)
+    int liveInput = -1;                    // standard input while it is still being read
+    int64_t contentsCapacity = 0;          // bytes allocated for contents, NUL included
+    int64_t lineCapacity = 0;              // records allocated for lines (lineCount + 1 used)
+    int64_t fullyIndexedSize = 0;          // contentsSize at the last analyse()
+    bool indexApproximate = false;         // lines appended since without their syntax states
+    bool sizeUntrusted = false;            // the file said it was empty and had text (/proc)
+    SysFileId fileId;                      // which file was read under the name
+    std::unique_ptr<IndexBuilder> builder; // while the index is being built
+    // Builds the index on a thread of its own, after what load read, and
+    // waits for its first page. false (nothing started) when the table for
+    // it cannot be reserved: analyse() then does the work at once.
+    bool analyseInBackground(BufferSink& sink, int width);
+    // Frees the contents (mapped or not); contentsSize 0.
+    void dropContents();
+    // Ends a builder still at work (its lines so far are dropped with the
+    // index that follows).
+    void stopIndexing();
     // The buffer of redirected standard input: the one without a file name.
     bool readsStdin() const { return info->fullName.length() == 0; }
     // 1 read, 0 failed (nothing loaded), 3 read but cut: a file listed as

@@ -1,8 +1,9 @@
-// FileBuffer::analyse: the line index over the contents.
+// FileBuffer::analyse: the line index over the contents, built at once or
+// (for a large file) in the background by an IndexBuilder.
 //
-// Two passes over the bytes: counting (line ends, binary detection) sizes
-// the index exactly, indexing fills it. Both make the same line-end decision
-// at every byte. Neither writes into the contents.
+// At once, two passes over the bytes: counting (line ends, binary
+// detection) sizes the index exactly, indexing fills it. Both make the same
+// line-end decision at every byte. Neither writes into the contents.
 //
 // The common case (no word break, no syntax colouring) does not need the
 // column count, only the positions of line ends and layout switches. Its
@@ -24,325 +25,15 @@
 #include <new>
 #include <vector>
 
+#include "platform/reserve.h"
 #include "utf8.h"
 #include "viewer/buffer/buffersink.h"
+#include "viewer/buffer/indexbuilder.h"
+#include "viewer/buffer/linescan.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/syntax.h"
 
-namespace {
-
-constexpr unsigned char CR = 13;
-constexpr unsigned char LF = 10;
-
-bool endsLine(unsigned char b) {
-    return b == 0 || b == LF || b == CR;
-}
-// Bold (2) and underline (19) switches. With bit 7 set they are no
-// switches: on Linux such bytes are parts of UTF-8 characters (a "–" ends in
-// 0x93, a "€" holds 0x82), and taking them for switches would colour the
-// rest of the file.
-bool isLayoutByte(unsigned char b) {
-    return b == 2 || b == 19;
-}
-int32_t layoutState(int bold, int underline) {
-    return bold && underline ? stateBoldUnderline
-           : underline       ? stateUnderline
-           : bold            ? stateBold
-                             : statePlain;
-}
-
-// Index of the first nonzero byte of a word loaded from memory.
-int firstMarked(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little)
-        return std::countr_zero(word) / 8;
-    else
-        return std::countl_zero(word) / 8;
-}
-
-// The first byte in [p, end) that can end a line (NUL, LF, CR) or, with
-// `layout`, switches bold or underline; end when there is none.
-template <bool layout> unsigned char* findSpecial(unsigned char* p, unsigned char* end) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    while (end - p >= 16) {
-        Bytes x;
-        std::memcpy(&x, p, sizeof x);
-        auto hit = (x == 0) | (x == LF) | (x == CR);
-        if constexpr (layout)
-            hit |= (x == 2) | (x == 19);
-        uint64_t half[2];
-        std::memcpy(half, &hit, sizeof half);
-        if (half[0])
-            return p + firstMarked(half[0]);
-        if (half[1])
-            return p + 8 + firstMarked(half[1]);
-        p += 16;
-    }
-    for (; p < end; p++)
-        if (endsLine(*p) || (layout && isLayoutByte(*p)))
-            return p;
-    return end;
-}
-
-// The columns the byte at p adds to a line as it is drawn: none for a
-// layout switch; in UTF-8 text the character's cells at its first byte and
-// none for the bytes that follow (a byte that starts no character shows as
-// one cell, the bytes of an unprintable one one cell each).
-int columnsOf(const unsigned char* p, bool utf8) {
-    unsigned char b = *p;
-    if (isLayoutByte(b))
-        return 0;
-    if (!utf8 || b < 0x80)
-        return 1;
-    if ((b & 0xC0) == 0x80)
-        return 0;
-    char32_t code = 0;
-    int n = decodeUtf8(p, 4, code);
-    if (n == 0)
-        return 1;
-    CharClass c = charClass(code);
-    return c == CharClass::unprintable ? n : cellsOf(c);
-}
-
-// Word break at the blank at p: the word after it (up to NUL, blank, CR or
-// LF, or a layout switch; bit 7 ignored in code page 437 text) would reach
-// the screen width, counted in the columns it takes. The contents end in a
-// NUL, so the walk stops there at the latest.
-bool breaksAt(const unsigned char* p, int64_t column, int width, bool utf8) {
-    int64_t room = width - column;
-    int64_t used = 0;
-    for (const unsigned char* q = p + 1; used < room; q++) {
-        unsigned char m = utf8 ? *q : *q & 0x7F;
-        if (m == 0 || m == ' ' || m == CR || m == LF || isLayoutByte(*q))
-            break;
-        used += columnsOf(q, utf8);
-    }
-    return column + used >= width;
-}
-
-// One piece of the contents for the scanning threads, with what its
-// counting found.
-struct Chunk {
-    unsigned char* from;
-    unsigned char* to;
-    unsigned char next; // the byte at `to` as it was before indexing
-    int64_t lineEnds = 0;
-    int nul = 0;
-    int bold = 0; // parity of the switches in the chunk
-    int underline = 0;
-};
-
-std::vector<Chunk> splitContents(unsigned char* c, int64_t size) {
-    int64_t n = parallelPieces(size, parallelChunkBytes());
-    std::vector<Chunk> chunks;
-    unsigned char* from = c;
-    for (int64_t k = 1; k <= n; k++) {
-        unsigned char* to = k == n ? c + size : std::max(from, c + size * k / n);
-        // A CR LF pair stays in one chunk.
-        if (to > c && to < c + size && to[-1] == CR && to[0] == LF)
-            to++;
-        chunks.push_back({from, to, *to});
-        from = to;
-    }
-    return chunks;
-}
-
-// Counting without word break: a LF ends a line, a CR not followed by LF
-// ends one, a NUL ends one. Text without CR and NUL, the common case, is
-// counted without a branch per line: sixteen bytes at a time, LFs and layout
-// switches are summed in byte-wide counters (emptied every 255 steps); only
-// a chunk that holds a CR or NUL is walked again line end by line end.
-void countChunk(Chunk& chunk) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    unsigned char* p = chunk.from;
-    int64_t lineFeeds = 0, bold = 0, underline = 0;
-    bool crOrNul = false;
-    auto sum = [](Bytes v) {
-        unsigned char b[16];
-        std::memcpy(b, &v, sizeof b);
-        int64_t n = 0;
-        for (unsigned char x : b)
-            n += x;
-        return n;
-    };
-    while (chunk.to - p >= 16) {
-        Bytes lf = {}, b2 = {}, b19 = {}, special = {};
-        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
-            Bytes x;
-            std::memcpy(&x, p, sizeof x);
-            lf -= (Bytes)(x == LF);
-            b2 -= (Bytes)(x == 2);
-            b19 -= (Bytes)(x == 19);
-            special |= (Bytes)((x == CR) | (x == 0));
-            p += 16;
-        }
-        lineFeeds += sum(lf);
-        bold += sum(b2);
-        underline += sum(b19);
-        crOrNul |= sum(special) != 0;
-    }
-    for (; p < chunk.to; p++) {
-        lineFeeds += *p == LF;
-        bold += *p == 2;
-        underline += *p == 19;
-        crOrNul |= *p == CR || *p == 0;
-    }
-    chunk.bold = bold & 1;
-    chunk.underline = underline & 1;
-    chunk.lineEnds = lineFeeds;
-    if (!crOrNul)
-        return;
-    chunk.lineEnds = 0;
-    for (p = chunk.from; (p = findSpecial<false>(p, chunk.to)) < chunk.to; p++) {
-        unsigned char b = *p;
-        chunk.lineEnds += b != CR || (p + 1 < chunk.to ? p[1] : chunk.next) != LF;
-        chunk.nul |= b == 0;
-    }
-}
-
-int64_t countWithWordBreak(unsigned char* c, int64_t size, int width, bool utf8, int& binary) {
-    unsigned char* end = c + size;
-    int64_t n = 0;
-    int64_t column = 0;
-    for (unsigned char* p = c; p < end; p++) {
-        unsigned char b = *p;
-        if (!endsLine(b)) {
-            if (b != ' ' || !breaksAt(p, column, width, utf8)) {
-                column += columnsOf(p, utf8);
-                continue;
-            }
-        } else if (b == 0) {
-            binary = 1;
-        } else if (b == CR && p + 1 < end && p[1] == LF) {
-            p++;
-        }
-        n++;
-        column = 1;
-    }
-    return n;
-}
-
-void indexChunks(FileBuffer& buffer, std::vector<Chunk>& chunks) {
-    // Where each chunk starts: its first record and the layout switches in
-    // force (a binary buffer has no layout states).
-    struct Start {
-        int64_t record;
-        int bold;
-        int underline;
-    };
-    std::vector<Start> starts;
-    Start s{0, 0, 0};
-    for (const Chunk& chunk : chunks) {
-        starts.push_back(s);
-        s.record += chunk.lineEnds;
-        s.bold ^= chunk.bold && !buffer.binary;
-        s.underline ^= chunk.underline && !buffer.binary;
-    }
-    LineRecord* lines = buffer.lines.get();
-    const int64_t lineCount = buffer.lineCount;
-    const unsigned char* c = reinterpret_cast<const unsigned char*>(buffer.contents.get());
-    const bool binary = buffer.binary;
-    auto index = [&](Chunk& chunk) {
-        const Start& start = starts[&chunk - chunks.data()];
-        int64_t rec = start.record;
-        int bold = start.bold, underline = start.underline;
-        bool layout = !binary;
-        unsigned char* p = chunk.from;
-        while ((p = layout ? findSpecial<true>(p, chunk.to) : findSpecial<false>(p, chunk.to)) <
-               chunk.to) {
-            unsigned char b = *p++;
-            if (!endsLine(b)) {
-                (b == 2 ? bold : underline) ^= 1;
-                continue;
-            }
-            if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
-                continue; // the LF ends this line
-            // A CR LF pair lies in one chunk.
-            int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
-            // The entry after the line that ends here, the last one's too.
-            if (++rec <= lineCount)
-                lines[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
-        }
-    };
-    forEachInParallel(chunks, index);
-    // A last line that no line end closed runs to the end.
-    if (s.record < lineCount)
-        lines[lineCount] = LineRecord(buffer.contentsSize, statePlain, 0);
-}
-
-void indexSequentially(FileBuffer& buffer, bool unterminated, bool syntax, bool wordBreak,
-                       int width) {
-    const bool utf8 = buffer.charset == charsetUtf8;
-    const unsigned char* c = reinterpret_cast<const unsigned char*>(buffer.contents.get());
-    int64_t size = buffer.contentsSize;
-    LineRecord* lines = buffer.lines.get();
-    int64_t rec = 0;
-    int bold = 0, underline = 0;
-    // The syntax analysis runs inside this pass.
-    std::unique_ptr<SyntaxAnalysis> analysis;
-    if (syntax) {
-        // Without the memory the file is indexed without syntax states.
-        analysis.reset(new (std::nothrow) SyntaxAnalysis);
-        if (analysis)
-            beginSyntaxAnalysis(*analysis, *buffer.style);
-    }
-    int64_t limit = size + (unterminated ? 1 : 0); // the final NUL ends the last line
-    int64_t column = 0;
-    const unsigned char* lineStart = c;
-    int state = lines[0].state(); // of the current line; a directive may change it
-    for (int64_t i = 0; i < limit; i++) {
-        const unsigned char* p = c + i;
-        unsigned char b = *p;
-        int skip = 0;
-        if (!buffer.binary) {
-            if (analysis) {
-                // The analysis passes over the bytes of a token it has taken
-                // itself; the pass skips the quiet run after p, which holds
-                // nothing for either of them.
-                const char* at = reinterpret_cast<const char*>(p);
-                syntaxStep(*analysis, at, state);
-                skip = syntaxQuietRun(*analysis, at);
-            }
-            if (b == 2)
-                bold ^= 1;
-            else if (b == 19)
-                underline ^= 1;
-        }
-        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width, utf8))) {
-            if (wordBreak)
-                column += columnsOf(p, utf8);
-            if (skip > 0)
-                i += std::min<int64_t>(skip, limit - 1 - i);
-            continue;
-        }
-        char last = p > lineStart ? static_cast<char>(p[-1]) : 0;
-        // The NUL after the contents is no byte of theirs.
-        int endLength = i < size ? 1 : 0;
-        if (b == CR && i + 1 < size && c[i + 1] == LF) {
-            i++;
-            endLength = 2;
-        }
-        if (rec < buffer.lineCount) {
-            int32_t next = layoutState(bold, underline);
-            if (analysis && rec + 1 < buffer.lineCount)
-                next = syntaxLineEnd(*analysis, last, next);
-            lines[rec].setState(state);
-            lines[++rec] = LineRecord(std::min(i + 1, size), next, endLength);
-            state = next;
-            lineStart = c + std::min(i + 1, size);
-        }
-        column = 1;
-    }
-    // Both passes make the same decisions, so every record is filled; should
-    // a style's analysis skip a line end, the last line started runs to the
-    // end and the index stays sound.
-    if (rec < buffer.lineCount) {
-        lines[rec].setState(state);
-        lines[rec + 1] = LineRecord(size, statePlain, 0);
-        buffer.lineCount = rec + 1;
-    }
-}
-
-} // namespace
+using namespace linescan;
 
 bool FileBuffer::keepWhatFits(int64_t count) {
     // The largest index that can be had now, halving from what was asked;
@@ -373,28 +64,41 @@ bool FileBuffer::keepWhatFits(int64_t count) {
     char* bytes = contents.release();
     if (char* fitted = static_cast<char*>(std::realloc(bytes, static_cast<size_t>(size) + 1)))
         bytes = fitted;
-    contents.reset(bytes);
+    contents.reset(bytes); // malloc'd: piped input
     setSize(size);
     return true;
 }
 
+namespace {
+
+// The first page the viewer shows of a file indexed in the background:
+// more lines than any screen has rows.
+constexpr int64_t firstPageLines = 1000;
+
+// Says what the analysis is about to do; syntax colouring excludes word
+// break. Returns whether there will be syntax states.
+bool announceAnalysis(BufferSink& sink, Style* style) {
+    if (!syntaxActive(style)) {
+        sink.progress("Scanning...");
+        return false;
+    }
+    sink.progress(
+        sformat("Analysing syntax against style %s...", static_cast<const char*>(style->name)));
+    style->view.wordBreak = 0;
+    return true;
+}
+
+} // namespace
+
 void FileBuffer::analyse(BufferSink& sink, int width) {
+    stopIndexing();
     lines.reset();
     lineCount = 0;
     lineCapacity = 0;
     if (!contents)
         return;
-    // Syntax colouring decides the message and excludes word break.
-    bool syntax = syntaxActive(style);
-    if (syntax) {
-        sink.progress(
-            sformat("Analysing syntax against style %s...", static_cast<const char*>(style->name)));
-        style->view.wordBreak = 0;
-    } else {
-        sink.progress("Scanning...");
-    }
-
-    unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
+    const bool syntax = announceAnalysis(sink, style);
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(contents.get());
     int64_t size = contentsSize;
     bool wordBreak = inForce().wordBreak;
     binary = 0;
@@ -403,7 +107,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     if (wordBreak) {
         count = countWithWordBreak(c, size, width, charset == charsetUtf8, binary);
     } else {
-        chunks = splitContents(c, size);
+        chunks = splitRange(c, 0, size);
         forEachInParallel(chunks, countChunk);
         for (const Chunk& chunk : chunks) {
             count += chunk.lineEnds;
@@ -415,12 +119,13 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     // The last line of a text without a final line end counts too; in a
     // binary file the bytes after the last line end form no line.
     bool unterminated = !binary && size > 0 && c[size - 1] != CR && c[size - 1] != LF;
+    const int64_t ends = count;
     if (unterminated || size == 0)
         count++;
 
     // Not zeroed: the indexing pass fills every record. A failure is
     // reported, not thrown.
-    lines.reset(new (std::nothrow) LineRecord[count + 1]);
+    lines = makeLineTable(count + 1);
     if (!lines && (info->piped || readsStdin()) && keepWhatFits(count)) {
         // Piped input cannot be read again: the lines whose index fits are
         // kept and shown, and the lack of memory is told.
@@ -430,8 +135,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
         return;
     }
     if (!lines) {
-        contents.reset();
-        contentsSize = 0;
+        dropContents();
         reportSystemError(sink, info->piped ? info->name : info->fullName, ENOMEM);
         return;
     }
@@ -440,11 +144,129 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     fullyIndexedSize = contentsSize;
     indexApproximate = false;
     lines[0] = LineRecord(0, statePlain, 0);
-    if ((syntax && !binary) || wordBreak)
-        indexSequentially(*this, unterminated, syntax && !binary, wordBreak, width);
-    else
-        indexChunks(*this, chunks);
+    if ((syntax && !binary) || wordBreak) {
+        // Without the memory the file is indexed without syntax states.
+        std::unique_ptr<SyntaxAnalysis> analysis;
+        if (syntax && !binary) {
+            analysis.reset(new (std::nothrow) SyntaxAnalysis);
+            if (analysis)
+                beginSyntaxAnalysis(*analysis, *style);
+        }
+        SequentialScan scan{c,
+                            size,
+                            size + (unterminated ? 1 : 0),
+                            wordBreak,
+                            width,
+                            charset == charsetUtf8,
+                            analysis.get(),
+                            binary != 0};
+        scan.run(lines.get(), scan.limit, count);
+        // Both passes make the same decisions, so every record is filled;
+        // should a style's analysis skip a line end, the last line started
+        // runs to the end and the index stays sound.
+        if (scan.rec < count) {
+            lines[scan.rec].setState(scan.state);
+            lines[scan.rec + 1] = LineRecord(size, statePlain, 0);
+            lineCount = scan.rec + 1;
+        }
+    } else {
+        indexChunks(c, chunks, lines.get(), 0, count, binary, 0, 0);
+        // A last line that no line end closed runs to the end.
+        if (ends < count)
+            lines[count] = LineRecord(size, statePlain, 0);
+    }
     sink.indexed();
+}
+
+bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
+    stopIndexing();
+    lines.reset();
+    lineCount = 0;
+    lineCapacity = 0;
+    if (!contents)
+        return false;
+    // At most one line a byte, and the entry after the last; never more than
+    // a quarter of the machine's memory (the contents past what that holds
+    // are cut: only a file of very short lines gets there).
+    int64_t most = contentsSize + 2;
+    if (int64_t memory = sysPhysicalMemory(); memory > 0)
+        most = std::min<int64_t>(most, memory / 4 / static_cast<int64_t>(sizeof(LineRecord)));
+    const size_t bytes = static_cast<size_t>(most) * sizeof(LineRecord);
+    LineTable table(static_cast<LineRecord*>(sysReserveMemory(bytes)), LineRelease{bytes});
+    if (!table)
+        return false;
+    const bool syntax = announceAnalysis(sink, style);
+    IndexBuilder::Job job{reinterpret_cast<const unsigned char*>(contents.get()),
+                          contentsSize,
+                          table.get(),
+                          most - 1,
+                          inForce().wordBreak != 0,
+                          width,
+                          charset == charsetUtf8,
+                          nullptr};
+    if (syntax) {
+        job.analysis.reset(new (std::nothrow) SyntaxAnalysis);
+        if (job.analysis)
+            beginSyntaxAnalysis(*job.analysis, *style);
+    }
+    table[0] = LineRecord(0, statePlain, 0);
+    lines = std::move(table);
+    lineCapacity = most;
+    binary = 0;
+    fullyIndexedSize = contentsSize;
+    indexApproximate = false;
+    builder = std::make_unique<IndexBuilder>(std::move(job));
+    waitForIndex(sink, firstPageLines, -1);
+    if (binary)
+        sink.progress("Binary file detected...");
+    sink.indexed();
+    return true;
+}
+
+void FileBuffer::stopIndexing() {
+    builder.reset();
+}
+
+namespace {
+
+int takeProgress(FileBuffer& buffer, const IndexBuilder::Progress& progress) {
+    int moved = progress.lines != buffer.lineCount || progress.binary != (buffer.binary != 0);
+    buffer.lineCount = progress.lines;
+    buffer.binary = progress.binary ? 1 : 0;
+    return moved;
+}
+
+} // namespace
+
+int FileBuffer::takeIndexed(BufferSink& sink) {
+    if (!builder)
+        return 0;
+    return waitForIndex(sink, 0, 0);
+}
+
+int FileBuffer::waitForIndex(BufferSink& sink, int64_t count, int milliseconds) {
+    if (!builder)
+        return 0;
+    const IndexBuilder::Progress progress = builder->waitFor(count, milliseconds);
+    int moved = takeProgress(*this, progress);
+    if (!progress.done)
+        return moved;
+    builder.reset();
+    if (progress.full) {
+        // What the index could not hold is not shown.
+        contentsSize = lines[lineCount].start();
+        setSize(contentsSize);
+        sink.error(sformat("%s: no memory for the index past line %lld",
+                           static_cast<const char*>(info->fullName),
+                           static_cast<long long>(lineCount)));
+    }
+    return 1;
+}
+
+int FileBuffer::indexedPercent() const {
+    if (!builder || contentsSize <= 0)
+        return 100;
+    return static_cast<int>(builder->progress().bytes * 100 / contentsSize);
 }
 
 namespace {
@@ -472,7 +294,7 @@ bool FileBuffer::reserveLine() {
     if (lineCount + 2 <= lineCapacity)
         return true;
     int64_t capacity = std::max<int64_t>(2 * lineCapacity, 1024);
-    std::unique_ptr<LineRecord[]> grown(new (std::nothrow) LineRecord[capacity]);
+    LineTable grown = makeLineTable(capacity);
     if (!grown)
         return false;
     std::memcpy(grown.get(), lines.get(), sizeof(LineRecord) * (lineCount + 1));
@@ -493,8 +315,7 @@ bool FileBuffer::indexAppendedBinary() {
         c[from] == LF)
         lines[lineCount] = LineRecord(++from, statePlain, 2);
     const unsigned char* p = c + from;
-    while ((p = findSpecial<false>(const_cast<unsigned char*>(p),
-                                   const_cast<unsigned char*>(end))) < end) {
+    while ((p = findSpecial<false>(p, end)) < end) {
         unsigned char b = *p++;
         int endLength = 1;
         if (b == CR && p < end && *p == LF) {
@@ -511,8 +332,8 @@ bool FileBuffer::indexAppendedBinary() {
 }
 
 bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
-    unsigned char* c = reinterpret_cast<unsigned char*>(contents.get());
-    unsigned char* end = c + contentsSize;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(contents.get());
+    const unsigned char* end = c + contentsSize;
     bool syntax = syntaxActive(style);
     // A NUL makes the buffer binary, which changes what every line is; the
     // syntax analysis carries its state from the start of the contents.
@@ -542,7 +363,7 @@ bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
     const bool wordBreak = inForce().wordBreak;
     const bool utf8 = charset == charsetUtf8;
     int64_t column = first == 0 ? 0 : 1;
-    unsigned char* p = c + lines[first].start();
+    const unsigned char* p = c + lines[first].start();
     bool closed = false; // the last line ended with the contents
     while (p < end) {
         if (!wordBreak) {
@@ -587,7 +408,10 @@ bool FileBuffer::indexAppended(BufferSink& sink, int width, int64_t oldSize) {
 
 void FileBuffer::cutContents(int64_t at) {
     contentsSize = at;
-    contents[contentsSize] = 0;
+    // (A mapping is not written to: its own end has the NUL that stops a
+    // walk.)
+    if (contents.get_deleter().mappedSize < 0)
+        contents[contentsSize] = 0;
     setSize(contentsSize);
 }
 

@@ -481,23 +481,23 @@ TEST_F(FileBufferTest, FileThatGrewAfterTheReadIsShownAsRead) {
     EXPECT_EQ(b->lineCount, 3);
 }
 
-TEST_F(FileBufferTest, FileTooLargeForMemoryIsReportedAndNotLoaded) {
-    // With overcommit always on (1) the allocation would succeed and the
-    // read would fill 4 TiB.
-    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
-    int mode = 1;
-    if (!(overcommit >> mode) || mode == 1)
-        GTEST_SKIP() << "memory is overcommitted without limit";
+TEST_F(FileBufferTest, FileLargerThanMemoryOpensWithItsFirstLines) {
     std::string path = write("huge", "");
     std::error_code ec;
-    fs::resize_file(path, int64_t(1) << 42, ec); // sparse, 4 TiB
+    fs::resize_file(path, int64_t(1) << 42, ec); // sparse, 4 TiB of NULs
     if (ec)
         GTEST_SKIP() << "no sparse file of 4 TiB here: " << ec.message();
     auto b = bufferOn(path, int64_t(1) << 42);
     b->load(sink, width);
-    EXPECT_EQ(b->contents, nullptr);
-    EXPECT_EQ(b->lineCount, 0);
-    EXPECT_EQ(sink.lastError(), path + ": Cannot allocate memory");
+    ASSERT_NE(b->contents, nullptr);
+    EXPECT_TRUE(sink.errors.empty());
+    EXPECT_EQ(b->contentsSize, int64_t(1) << 42);
+    // Every NUL ends a line: the first page is there long before the rest.
+    EXPECT_EQ(b->binary, 1);
+    EXPECT_GE(b->lineCount, 1000);
+    EXPECT_EQ(b->lineView(999), "");
+    EXPECT_EQ(b->indexing(), 1);
+    b.reset(); // the builder stops at once
 }
 
 TEST_F(FileBufferTest, UnloadReleasesOnlyWhenAskedAndNotPiped) {

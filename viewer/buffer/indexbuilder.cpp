@@ -1,0 +1,152 @@
+#include "viewer/buffer/indexbuilder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "viewer/buffer/linescan.h"
+#include "viewer/buffer/parallel.h"
+
+using namespace linescan;
+
+__attribute__((weak)) void indexBuilderStep() {}
+__attribute__((weak)) int64_t backgroundIndexBytes() {
+    return int64_t(16) << 20;
+}
+
+namespace {
+
+// The first round is small, so the first page comes at once; rounds then
+// double up to this size.
+constexpr int64_t firstRound = 256 << 10;
+constexpr int64_t largestRound = int64_t(256) << 20;
+// Nor does a round write more records than this (a file of NULs, say, has
+// a line for every byte).
+constexpr int64_t mostRoundLines = int64_t(16) << 20;
+// The byte-by-byte pass says how far it is this often.
+constexpr int64_t sequentialStep = 1 << 20;
+
+} // namespace
+
+IndexBuilder::IndexBuilder(Job job) : job(std::move(job)) {
+    try {
+        worker = std::thread([this] { build(); });
+    } catch (...) {
+        build();
+    }
+}
+
+IndexBuilder::~IndexBuilder() {
+    stop.store(true, std::memory_order_relaxed);
+    if (worker.joinable())
+        worker.join();
+}
+
+IndexBuilder::Progress IndexBuilder::progress() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return current;
+}
+
+IndexBuilder::Progress IndexBuilder::waitFor(int64_t lines, int milliseconds) const {
+    std::unique_lock<std::mutex> hold(lock);
+    auto ready = [&] { return current.done || current.lines >= lines; };
+    if (milliseconds < 0)
+        changed.wait(hold, ready);
+    else
+        changed.wait_for(hold, std::chrono::milliseconds(milliseconds), ready);
+    return current;
+}
+
+void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full) {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        current = {lines, bytes, binary, done, full};
+    }
+    changed.notify_all();
+}
+
+void IndexBuilder::build() {
+    if (job.wordBreak || job.analysis)
+        buildSequentially();
+    else
+        buildInRounds();
+}
+
+void IndexBuilder::buildInRounds() {
+    const unsigned char* c = job.contents;
+    const int64_t size = job.size;
+    LineRecord* records = job.records;
+    int64_t lines = 0;
+    int bold = 0, underline = 0;
+    bool binary = false;
+    int64_t from = 0;
+    for (int64_t round = firstRound; from < size;) {
+        indexBuilderStep();
+        if (stopping())
+            return;
+        int64_t to = std::min(size, from + round);
+        // A CR LF pair stays in one round.
+        if (to < size && c[to - 1] == CR && c[to] == LF)
+            to++;
+        std::vector<Chunk> chunks = splitRange(c, from, to);
+        forEachInParallel(chunks, countChunk);
+        int64_t ends = 0;
+        for (const Chunk& chunk : chunks) {
+            ends += chunk.lineEnds;
+            binary |= chunk.nul != 0;
+        }
+        if (lines + ends > job.last) {
+            publish(lines, from, binary, true, true);
+            return;
+        }
+        indexChunks(c, chunks, records, lines, job.last, binary, bold, underline);
+        for (const Chunk& chunk : chunks) {
+            bold ^= chunk.bold && !binary;
+            underline ^= chunk.underline && !binary;
+        }
+        lines += ends;
+        // The next round twice as large, but of no more lines than a round
+        // may have at this density.
+        const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
+        round = std::clamp(std::min(2 * round, mostRoundLines * bytesPerLine), firstRound,
+                           largestRound);
+        from = to;
+        publish(lines, from, binary, false);
+    }
+    // The last line of a text without a final line end counts too (so does
+    // the one line of an empty file); in a binary file the bytes after the
+    // last line end form no line.
+    bool unterminated = !binary && size > 0 && c[size - 1] != CR && c[size - 1] != LF;
+    if (unterminated || size == 0)
+        records[++lines] = LineRecord(size, statePlain, 0);
+    publish(lines, size, binary, true);
+}
+
+void IndexBuilder::buildSequentially() {
+    const unsigned char* c = job.contents;
+    const int64_t size = job.size;
+    // The NUL after the contents ends an unterminated last line; should the
+    // contents prove binary, that line is no line.
+    const unsigned char lastByte = size > 0 ? c[size - 1] : 0;
+    const bool open = size > 0 && lastByte != CR && lastByte != LF && lastByte != 0;
+    SequentialScan scan{c,         size,     size + (open ? 1 : 0), job.wordBreak,
+                        job.width, job.utf8, job.analysis.get(),    false};
+    while (!scan.done()) {
+        indexBuilderStep();
+        if (stopping())
+            return;
+        if (!scan.run(job.records, scan.i + sequentialStep, job.last)) {
+            publish(scan.rec, scan.i, scan.binary, true, true);
+            return;
+        }
+        // The current line's record may still change (a directive at its
+        // start): the lines before it are complete.
+        publish(std::max<int64_t>(scan.rec - 1, 0), std::min(scan.i, size), scan.binary, false);
+    }
+    int64_t lines = scan.rec;
+    if (scan.binary && open)
+        lines--; // the bytes after the last line end
+    if (lines == 0)
+        job.records[++lines] = LineRecord(size, statePlain, 0);
+    publish(lines, size, scan.binary, true);
+}

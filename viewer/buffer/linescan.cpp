@@ -1,0 +1,223 @@
+#include "viewer/buffer/linescan.h"
+
+#include <algorithm>
+
+#include "utf8.h"
+#include "viewer/buffer/parallel.h"
+#include "viewer/style/syntax.h"
+
+namespace linescan {
+
+int columnsOf(const unsigned char* p, bool utf8) {
+    unsigned char b = *p;
+    if (isLayoutByte(b))
+        return 0;
+    if (!utf8 || b < 0x80)
+        return 1;
+    if ((b & 0xC0) == 0x80)
+        return 0;
+    char32_t code = 0;
+    int n = decodeUtf8(p, 4, code);
+    if (n == 0)
+        return 1;
+    CharClass c = charClass(code);
+    return c == CharClass::unprintable ? n : cellsOf(c);
+}
+
+bool breaksAt(const unsigned char* p, int64_t column, int width, bool utf8) {
+    int64_t room = width - column;
+    int64_t used = 0;
+    for (const unsigned char* q = p + 1; used < room; q++) {
+        unsigned char m = utf8 ? *q : *q & 0x7F;
+        if (m == 0 || m == ' ' || m == CR || m == LF || isLayoutByte(*q))
+            break;
+        used += columnsOf(q, utf8);
+    }
+    return column + used >= width;
+}
+
+std::vector<Chunk> splitRange(const unsigned char* c, int64_t from, int64_t to) {
+    int64_t n = parallelPieces(to - from, parallelChunkBytes());
+    std::vector<Chunk> chunks;
+    const unsigned char* start = c + from;
+    for (int64_t k = 1; k <= n; k++) {
+        const unsigned char* end =
+            k == n ? c + to : std::max(start, c + from + (to - from) * k / n);
+        // A CR LF pair stays in one chunk.
+        if (k < n && end > c && end[-1] == CR && end[0] == LF)
+            end++;
+        chunks.push_back({start, end, *end});
+        start = end;
+    }
+    return chunks;
+}
+
+// Counting without word break: a LF ends a line, a CR not followed by LF
+// ends one, a NUL ends one. Text without CR and NUL, the common case, is
+// counted without a branch per line: sixteen bytes at a time, LFs and layout
+// switches are summed in byte-wide counters (emptied every 255 steps); only
+// a chunk that holds a CR or NUL is walked again line end by line end.
+void countChunk(Chunk& chunk) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    const unsigned char* p = chunk.from;
+    int64_t lineFeeds = 0, bold = 0, underline = 0;
+    bool crOrNul = false;
+    auto sum = [](Bytes v) {
+        unsigned char b[16];
+        std::memcpy(b, &v, sizeof b);
+        int64_t n = 0;
+        for (unsigned char x : b)
+            n += x;
+        return n;
+    };
+    while (chunk.to - p >= 16) {
+        Bytes lf = {}, b2 = {}, b19 = {}, special = {};
+        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
+            Bytes x;
+            std::memcpy(&x, p, sizeof x);
+            lf -= (Bytes)(x == LF);
+            b2 -= (Bytes)(x == 2);
+            b19 -= (Bytes)(x == 19);
+            special |= (Bytes)((x == CR) | (x == 0));
+            p += 16;
+        }
+        lineFeeds += sum(lf);
+        bold += sum(b2);
+        underline += sum(b19);
+        crOrNul |= sum(special) != 0;
+    }
+    for (; p < chunk.to; p++) {
+        lineFeeds += *p == LF;
+        bold += *p == 2;
+        underline += *p == 19;
+        crOrNul |= *p == CR || *p == 0;
+    }
+    chunk.bold = bold & 1;
+    chunk.underline = underline & 1;
+    chunk.lineEnds = lineFeeds;
+    if (!crOrNul)
+        return;
+    chunk.lineEnds = 0;
+    for (p = chunk.from; (p = findSpecial<false>(p, chunk.to)) < chunk.to; p++) {
+        unsigned char b = *p;
+        chunk.lineEnds += b != CR || (p + 1 < chunk.to ? p[1] : chunk.next) != LF;
+        chunk.nul |= b == 0;
+    }
+}
+
+int64_t countWithWordBreak(const unsigned char* c, int64_t size, int width, bool utf8,
+                           int& binary) {
+    const unsigned char* end = c + size;
+    int64_t n = 0;
+    int64_t column = 0;
+    for (const unsigned char* p = c; p < end; p++) {
+        unsigned char b = *p;
+        if (!endsLine(b)) {
+            if (b != ' ' || !breaksAt(p, column, width, utf8)) {
+                column += columnsOf(p, utf8);
+                continue;
+            }
+        } else if (b == 0) {
+            binary = 1;
+        } else if (b == CR && p + 1 < end && p[1] == LF) {
+            p++;
+        }
+        n++;
+        column = 1;
+    }
+    return n;
+}
+
+void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord* records,
+                 int64_t first, int64_t limit, bool binary, int bold, int underline) {
+    // Where each chunk starts: its first record and the layout switches in
+    // force.
+    struct Start {
+        int64_t record;
+        int bold;
+        int underline;
+    };
+    std::vector<Start> starts;
+    Start s{first, bold, underline};
+    for (const Chunk& chunk : chunks) {
+        starts.push_back(s);
+        s.record += chunk.lineEnds;
+        s.bold ^= chunk.bold && !binary;
+        s.underline ^= chunk.underline && !binary;
+    }
+    auto index = [&](Chunk& chunk) {
+        const Start& start = starts[&chunk - chunks.data()];
+        int64_t rec = start.record;
+        int bold = start.bold, underline = start.underline;
+        bool layout = !binary;
+        const unsigned char* p = chunk.from;
+        while ((p = layout ? findSpecial<true>(p, chunk.to) : findSpecial<false>(p, chunk.to)) <
+               chunk.to) {
+            unsigned char b = *p++;
+            if (!endsLine(b)) {
+                (b == 2 ? bold : underline) ^= 1;
+                continue;
+            }
+            if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
+                continue; // the LF ends this line
+            // A CR LF pair lies in one chunk.
+            int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
+            // The entry after the line that ends here, the last one's too.
+            if (++rec <= limit)
+                records[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
+        }
+    };
+    forEachInParallel(chunks, index);
+}
+
+bool SequentialScan::run(LineRecord* records, int64_t to, int64_t last) {
+    to = std::min(to, limit);
+    for (; i < to; i++) {
+        const unsigned char* p = c + i;
+        unsigned char b = *p;
+        if (b == 0 && i < size)
+            binary = true; // no layout or syntax states from here on
+        int skip = 0;
+        if (!binary) {
+            if (analysis) {
+                // The analysis passes over the bytes of a token it has taken
+                // itself; the pass skips the quiet run after p, which holds
+                // nothing for either of them.
+                const char* at = reinterpret_cast<const char*>(p);
+                syntaxStep(*analysis, at, state);
+                skip = syntaxQuietRun(*analysis, at);
+            }
+            if (b == 2)
+                bold ^= 1;
+            else if (b == 19)
+                underline ^= 1;
+        }
+        if (!endsLine(b) && !(wordBreak && b == ' ' && breaksAt(p, column, width, utf8))) {
+            if (wordBreak)
+                column += columnsOf(p, utf8);
+            if (skip > 0)
+                i += std::min<int64_t>(skip, to - 1 - i);
+            continue;
+        }
+        if (rec + 1 > last)
+            return false;
+        char lastChar = p > c + lineStart ? static_cast<char>(p[-1]) : 0;
+        // The NUL after the contents is no byte of theirs.
+        int endLength = i < size ? 1 : 0;
+        if (b == CR && i + 1 < size && c[i + 1] == LF) {
+            i++;
+            endLength = 2;
+        }
+        int32_t next = binary ? statePlain : layoutState(bold, underline);
+        if (analysis && !binary)
+            next = syntaxLineEnd(*analysis, lastChar, next);
+        records[rec].setState(binary ? statePlain : state);
+        lineStart = std::min(i + 1, size);
+        records[++rec] = LineRecord(lineStart, next, endLength);
+        state = next;
+        column = 1;
+    }
+    return true;
+}
+
+} // namespace linescan
