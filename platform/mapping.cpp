@@ -295,6 +295,19 @@ char* sysRemapFile(char* bytes, std::int64_t oldSize, std::FILE* file, std::int6
     return contents.bytes;
 }
 
+void sysForgetMappedPages(const char* bytes, std::int64_t size, std::int64_t from,
+                          std::int64_t to) {
+    if (!bytes || pageSize == 0 || size < 0 || onHeap(size))
+        return;
+    const std::uintptr_t whole = pageOf(static_cast<std::uintptr_t>(size));
+    const std::uintptr_t begin =
+        pageOf(static_cast<std::uintptr_t>(std::max<std::int64_t>(from, 0)) + pageSize - 1);
+    const std::uintptr_t end =
+        std::min(pageOf(static_cast<std::uintptr_t>(std::max<std::int64_t>(to, 0))), whole);
+    if (begin < end)
+        madvise(const_cast<char*>(bytes) + begin, end - begin, MADV_DONTNEED);
+}
+
 int sysMappingCutShort(const char* bytes) {
     if (!bytes)
         return 0;

@@ -6,7 +6,12 @@
 void* sysReserveMemory(size_t bytes) {
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return memory == MAP_FAILED ? nullptr : memory;
+    if (memory == MAP_FAILED)
+        return nullptr;
+    // In huge pages where the system has them: fewer faults while the table
+    // fills, and far fewer pages for the end of the program to let go of.
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
 }
 
 void sysReleaseMemory(void* memory, size_t bytes) {

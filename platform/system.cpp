@@ -429,6 +429,11 @@ void sysCloseDescriptor(int fd) {
         close(fd);
 }
 
+void sysEndProgramNow(int status) {
+    std::fflush(nullptr);
+    _exit(status);
+}
+
 std::int64_t sysOpenFileSize(std::FILE* file) {
     struct stat st {};
     if (!file || fstat(fileno(file), &st) != 0)

@@ -72,6 +72,12 @@ int sysRunCommand(const char* commandLine);
 // 128 + the signal number when a signal ended the process, -1 otherwise.
 int sysExitStatus(int waitStatus);
 
+// Ends the program at once with `status`, once what the standard streams
+// hold is written: nothing is freed or unmapped page by page first, and
+// threads still at work end with it. For a program that has given the
+// terminal back and has nothing left to save.
+[[noreturn]] void sysEndProgramNow(int status);
+
 // Starts a command line through /bin/sh -c with its standard output coming
 // into the returned stream (read it in binary); its standard input and
 // error are the program's own. While the terminal backend is open, its

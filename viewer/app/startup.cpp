@@ -399,6 +399,8 @@ int runViewer(int argc, char** argv) {
     }
 
     commandLoop();
-    buffers = nullptr;
-    return 0;
+    // The terminal is back. What the buffers hold (a mapped file of
+    // gigabytes, its index, a builder still at work) goes with the
+    // process: freeing it piece by piece would only keep the shell waiting.
+    sysEndProgramNow(0);
 }

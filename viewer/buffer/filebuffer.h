@@ -193,6 +193,12 @@ public:
     // complete, at most `milliseconds` (< 0: as long as it takes), then
     // takes what there is. Returns takeIndexed's result.
     int waitForIndex(BufferSink& sink, int64_t lines, int milliseconds);
+    // A scan that went through the bytes [from, to) of mapped contents lets
+    // go of their pages (they are read again from the page cache when next
+    // touched), so that the end of the program has not a page of the file
+    // to let go of one by one. Contents read into memory are left alone.
+    // Any thread.
+    void forgetPages(int64_t from, int64_t to) const;
     // How far the index has come through the contents, 0..100 (100 when
     // not indexing).
     int indexedPercent() const;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/mapping.h"
 #include "viewer/buffer/linescan.h"
 #include "viewer/buffer/parallel.h"
 
@@ -65,6 +66,11 @@ void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done,
     changed.notify_all();
 }
 
+void IndexBuilder::forget(int64_t from, int64_t to) const {
+    if (job.mappedSize >= 0)
+        sysForgetMappedPages(reinterpret_cast<const char*>(job.contents), job.mappedSize, from, to);
+}
+
 void IndexBuilder::build() {
     if (job.wordBreak || job.analysis)
         buildSequentially();
@@ -105,6 +111,7 @@ void IndexBuilder::buildInRounds() {
             underline ^= chunk.underline && !binary;
         }
         lines += ends;
+        forget(from, to);
         // The next round twice as large, but of no more lines than a round
         // may have at this density.
         const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
@@ -135,10 +142,12 @@ void IndexBuilder::buildSequentially() {
         indexBuilderStep();
         if (stopping())
             return;
+        const int64_t from = scan.i;
         if (!scan.run(job.records, scan.i + sequentialStep, job.last)) {
             publish(scan.rec, scan.i, scan.binary, true, true);
             return;
         }
+        forget(from, scan.i);
         // The current line's record may still change (a directive at its
         // start): the lines before it are complete.
         publish(std::max<int64_t>(scan.rec - 1, 0), std::min(scan.i, size), scan.binary, false);

@@ -30,6 +30,9 @@ public:
     struct Job {
         const unsigned char* contents; // size bytes and a NUL
         int64_t size;
+        // The size they were mapped with (their pages are let go of once
+        // indexed), or -1 when they were read into memory.
+        int64_t mappedSize;
         LineRecord* records; // records[0] holds the first line's start
         int64_t last;        // records[0 .. last] may be written
         bool wordBreak;
@@ -67,6 +70,8 @@ private:
     // Makes `lines` lines and `bytes` bytes known (and the end, with done).
     void publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full = false);
     bool stopping() const { return stop.load(std::memory_order_relaxed); }
+    // The pages of [from, to) are done with (mapped contents only).
+    void forget(int64_t from, int64_t to) const;
 
     Job job;
     std::atomic<bool> stop{false};

@@ -10,6 +10,7 @@
 #include "viewer/app/settings.h"
 #include "viewer/buffer/bufferlist.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/view/indexwait.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/showbuffer.h"
@@ -25,6 +26,8 @@ FileBuffer* followed = nullptr;
 constexpr int64_t helpingBytes = 4 << 20;
 // How often a followed file is asked whether it grew, while no key comes.
 constexpr int filePollMs = 200;
+// How often the line count of an index being built is brought up to date.
+constexpr int indexPollMs = 100;
 
 FileBuffer* onScreen() {
     if (!buffers || currentBuffer < 0 || currentBuffer >= buffers->count())
@@ -132,7 +135,8 @@ int following() {
 
 void startFollowing(FileBuffer& buffer) {
     // Only the buffer on screen of the list grows on screen (not the help).
-    if (&buffer != onScreen() || !buffer.contents)
+    // What grows comes after the end: the whole index first.
+    if (&buffer != onScreen() || !buffer.contents || !waitForWholeIndex(buffer))
         return;
     followed = &buffer;
     toEnd(buffer);
@@ -146,7 +150,9 @@ int waitForKey() {
     bool busy = false;
     for (;;) {
         FileBuffer* input = liveBuffer();
-        if (!input && !following()) {
+        FileBuffer* screen = onScreen();
+        const bool indexing = screen && screen->indexing();
+        if (!input && !following() && !indexing) {
             followed = nullptr;
             return getKey();
         }
@@ -154,8 +160,11 @@ int waitForKey() {
         conFlush();
         unlockScreen();
         // Piped input wakes the wait itself; a file on disk is asked now
-        // and then.
-        int timeout = busy ? 0 : following() && !followed->live() ? filePollMs : -1;
+        // and then, and so is an index being built.
+        int timeout = busy                               ? 0
+                      : indexing                         ? indexPollMs
+                      : following() && !followed->live() ? filePollMs
+                                                         : -1;
         int ready =
             input ? conWaitKeyOrInput(input->liveDescriptor(), timeout) : conWaitKey(timeout);
         if (ready == 1 || !conIsTerminal()) {
@@ -169,6 +178,8 @@ int waitForKey() {
                 continue; // the follow key again only ends it
             return key;
         }
+        if (indexing)
+            showIndexProgress(*screen);
         busy = readSources();
     }
 }

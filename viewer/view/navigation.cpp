@@ -18,6 +18,7 @@
 #include "viewer/buffer/fileinfo.h"
 #include "viewer/style/style.h"
 #include "viewer/style/syntax.h"
+#include "viewer/view/indexwait.h"
 #include "viewer/view/render.h"
 #include "viewer/view/showbuffer.h"
 #include "viewer/view/topline.h"
@@ -143,6 +144,8 @@ void goHome(FileBuffer& buffer) {
 }
 
 void goEnd(FileBuffer& buffer) {
+    if (!hexView(buffer) && !waitForWholeIndex(buffer))
+        return;
     moveTo(buffer, endTop(countOf(buffer), rows()), endOfFile);
 }
 
@@ -226,6 +229,8 @@ void goToLine(FileBuffer& buffer) {
     if (!askNumber("Line", lineHistory, answer))
         return;
     int64_t k = parseLineNumber(answer);
+    if (k > buffer.lineCount && !waitForLine(buffer, k - 1))
+        return;
     if (k < 1 || k > buffer.lineCount)
         return;
     buffer.foundLine = k - 1;
@@ -303,6 +308,9 @@ void switchView(FileBuffer& buffer) {
             unlockScreen();
         }
     } else {
+        // The line of the top row must be indexed.
+        if (!waitForOffset(buffer, 16 * buffer.hexTop))
+            return;
         buffer.textTop = lineForHexTop(buffer, buffer.hexTop);
         settings.view.displayMode = 0;
         settingToChange(buffer.style, &ViewSettings::displayMode) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "asciifold.h"
 #include "console/console.h"
@@ -13,7 +14,9 @@
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/buffer/parallel.h"
 #include "viewer/style/style.h"
+#include "viewer/view/indexwait.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/topline.h"
@@ -249,8 +252,22 @@ void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search s
         return;
     }
     int64_t column = 0, length = 0;
+    // Backward (and round from the first line to the last) needs every
+    // line; forward, the lines indexed so far are searched first.
+    if (!searchForward && !waitForWholeIndex(buffer))
+        return;
     showSearching();
+    const int64_t indexed = buffer.lineCount;
     int64_t line = search(matcher, column, length);
+    // (A scan of the contents has gone through the lines not yet indexed.)
+    if (line == -1 && buffer.indexing() && !matcher.scansBlocks()) {
+        if (waitForWholeIndex(buffer)) {
+            showSearching();
+            line = searchLines(buffer, matcher, indexed, true, column, length);
+        } else {
+            line = searchInterrupted;
+        }
+    }
     if (line >= 0)
         pageMarks = {&buffer,
                      std::make_unique<LineMatcher>(text, !caseSensitive, settings.regexpSearch)};
@@ -260,8 +277,7 @@ void runSearch(FileBuffer& buffer, const char* text, int caseSensitive, Search s
 // The order of a repeated search: the rest of the marked line first, in
 // either direction, then the lines beyond it. Backward from the first line,
 // or from no mark, it starts again at the last line.
-int64_t searchFromMark(const FileBuffer& buffer, LineMatcher& matcher, int64_t& column,
-                       int64_t& length) {
+int64_t searchFromMark(FileBuffer& buffer, LineMatcher& matcher, int64_t& column, int64_t& length) {
     const int64_t mark = buffer.foundLine;
     // The rest of the line is a text of its own to the matcher: an
     // expression anchored at the line's start would match there too.
@@ -378,13 +394,59 @@ const char* LineMatcher::find(const char* text, int64_t size, int64_t& length) {
     return text + (expression.FirstMatchingChar() - subject);
 }
 
-const char* LineMatcher::findInBlock(const char* from, const char* end) const {
+namespace {
+
+// The block is searched in windows that double from the first, so that a
+// text found often is found at once; a large window is split over a few
+// threads, each piece reaching as far past its end as a match that starts
+// in it may.
+constexpr int64_t firstWindow = 1 << 20;
+constexpr int64_t largestWindow = int64_t(512) << 20;
+
+} // namespace
+
+const char* LineMatcher::findInBlock(const char* from, const char* end,
+                                     const FileBuffer* pages) const {
     if (needle.empty() || end < from)
         return nullptr;
-    return memsrch(from, static_cast<unsigned long>(end - from), needleSearch);
+    const int64_t reach = static_cast<int64_t>(needle.size()) - 1;
+    auto scan = [this, end, reach, pages](const char* start, const char* stop) {
+        const char* to = end - stop > reach ? stop + reach : end;
+        const char* hit = memsrch(start, static_cast<unsigned long>(to - start), needleSearch);
+        if (pages) {
+            const char* base = pages->contents.get();
+            pages->forgetPages(start - base, (hit ? hit : stop) - base);
+        }
+        return hit;
+    };
+    for (int64_t window = firstWindow; from < end; window = std::min(2 * window, largestWindow)) {
+        const char* stop = end - from > window ? from + window : end;
+        const int64_t pieces = parallelPieces(stop - from, parallelChunkBytes());
+        if (pieces == 1) {
+            if (const char* hit = scan(from, stop))
+                return hit;
+        } else {
+            struct Piece {
+                const char* start;
+                const char* stop;
+                const char* hit = nullptr;
+            };
+            std::vector<Piece> parts;
+            for (int64_t k = 0; k < pieces; k++)
+                parts.push_back(
+                    {from + (stop - from) * k / pieces, from + (stop - from) * (k + 1) / pieces});
+            forEachInParallel(parts,
+                              [&scan](Piece& part) { part.hit = scan(part.start, part.stop); });
+            for (const Piece& part : parts)
+                if (part.hit)
+                    return part.hit;
+        }
+        from = stop;
+    }
+    return nullptr;
 }
 
-int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
+int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
     EscWatch esc;
     // Esc is also looked for inside a line that one expression takes long
@@ -394,18 +456,34 @@ int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t firs
         LineMatcher& matcher;
         ~Forget() { matcher.askWhileMatching(nullptr, nullptr); }
     } forget{matcher};
-    const int64_t count = buffer.lineCount;
+    int64_t count = buffer.lineCount;
+    if (forward && matcher.scansBlocks() && first >= count && buffer.indexing()) {
+        if (!waitForLine(buffer, first))
+            return searchInterrupted;
+        count = buffer.lineCount;
+    }
     if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
         // One pass over the contents finds the first line worth asking.
+        // While the index is still being built the pass goes on past the
+        // lines indexed so far, and a hit there waits until its line is.
         const char* c = buffer.contents.get();
         const char* from = c + buffer.lineStart(first);
-        const char* end = c + buffer.lineEnd(count - 1);
+        const char* end = c + (buffer.indexing() ? buffer.contentsSize : buffer.lineEnd(count - 1));
         int64_t i = first;
         const LineRecord* lines = buffer.lines.get();
-        while (const char* hit = matcher.findInBlock(from, end)) {
+        while (const char* hit = matcher.findInBlock(from, end, &buffer)) {
             if (esc.pressed())
                 return searchInterrupted;
             const int64_t at = hit - c;
+            if (buffer.indexing() && at >= buffer.indexedBytes()) {
+                if (!waitForOffset(buffer, at))
+                    return searchInterrupted;
+                count = buffer.lineCount; // (the records stay where they are)
+            }
+            // Past the last line (the bytes after a binary file's last line
+            // end form none).
+            if (at >= buffer.lineEnd(count - 1) && !buffer.indexing())
+                return -1;
             // Hits only move on, and mostly by a line or two when what is
             // looked for is common: gallop from the last line, then bisect.
             int64_t step = 1;

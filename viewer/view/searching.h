@@ -73,7 +73,10 @@ public:
     // "[Z]EBRA.*FINCH"). Over the contents of a buffer, line ends and all,
     // it names the next line worth giving to find() without a call per
     // line. Only when scansBlocks().
-    const char* findInBlock(const char* from, const char* end) const;
+    // With `pages`, the buffer whose contents these are: the pages of what
+    // was gone through are let go of (FileBuffer::forgetPages).
+    const char* findInBlock(const char* from, const char* end,
+                            const FileBuffer* pages = nullptr) const;
 
 private:
     bool regular;
@@ -103,7 +106,7 @@ private:
 // that took a while (an expression that backtracks much on long lines can
 // take minutes); column and length receive the match.
 constexpr int64_t searchInterrupted = -2;
-int64_t searchLines(const FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
+int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length);
 
 // Every match of the last search on the page, beside the one found, is

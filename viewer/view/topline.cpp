@@ -24,10 +24,15 @@ CString padded(const CString& text, int width) {
 
 // Layouts 0 and 1 begin alike: line, then count or percent, then the
 // horizontal offset; a quick update writes just this part.
-void writeNumbers(int format, long long line, long long count, long long percent, int offset) {
+// While the index is still being built, the count is the lines counted so
+// far with a "+" after it.
+void writeNumbers(int format, long long line, long long count, long long percent, int offset,
+                  bool counting) {
     videoGotoXY(1, 1);
     if (format == 1)
         videoPrintf("%10lld " BAR " %9lld%% " BAR " ", line, percent);
+    else if (counting)
+        videoPrintf("%10lld " BAR " %9lld+ " BAR " ", line, count);
     else
         videoPrintf("%10lld " BAR " %10lld " BAR " ", line, count);
     if (offset > 0)
@@ -36,17 +41,18 @@ void writeNumbers(int format, long long line, long long count, long long percent
         videoPrintf("     ");
 }
 
-void writeQuick(int format, long long line, long long count, long long percent, int offset) {
+void writeQuick(int format, long long line, long long count, long long percent, int offset,
+                bool counting) {
     if (format == 2) {
         videoGotoXY(37, 1);
         videoPrintf("%10lld", line);
         return;
     }
-    writeNumbers(format, line, count, percent, offset);
+    writeNumbers(format, line, count, percent, offset, counting);
 }
 
 void writeFull(const FileBuffer& buffer, int format, long long line, long long count,
-               long long percent, int offset) {
+               long long percent, int offset, bool counting) {
     const FileInfo& info = *buffer.info;
     FileStamp stamp = buffer.stamp(); // the clock may be moving it on
     bool readsStdin = info.piped && !buffer.filtered();
@@ -64,12 +70,22 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
         videoWriteText(name);
     } else {
         CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
-        writeNumbers(format, line, count, percent, offset);
+        writeNumbers(format, line, count, percent, offset, counting);
         videoPrintf(" " BAR " %s " BAR " %s " BAR "%c", static_cast<const char*>(date),
                     static_cast<const char*>(time), mark);
         videoWriteText(name);
     }
     videoClearEol();
+}
+
+// While the index is being built the line count is not known: the share of
+// the contents before the end of the page's last line stands in for it.
+int64_t indexingPercent(const FileBuffer& buffer) {
+    if (buffer.contentsSize <= 0 || buffer.lineCount <= 0)
+        return 0;
+    int64_t last =
+        std::clamp<int64_t>(buffer.textTop + screenInfo.rows - 3, 0, buffer.lineCount - 1);
+    return buffer.lineEnd(last) * 100 / buffer.contentsSize;
 }
 
 } // namespace
@@ -118,12 +134,15 @@ void showTopLine(FileBuffer& buffer, int quick) {
     int64_t count = buffer.lineCount;
     int64_t line = std::min(buffer.textTop + 1, count);
     int64_t percent = topLinePercent(count, buffer.textTop, screenInfo.rows);
+    const bool counting = buffer.indexing();
+    if (counting)
+        percent = indexingPercent(buffer);
     int format = topLineFormatOf(buffer);
     lockScreen();
     videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
     if (quick && !buffer.changedOnDisk())
-        writeQuick(format, line, count, percent, buffer.leftColumn);
+        writeQuick(format, line, count, percent, buffer.leftColumn, counting);
     else
-        writeFull(buffer, format, line, count, percent, buffer.leftColumn);
+        writeFull(buffer, format, line, count, percent, buffer.leftColumn, counting);
     unlockScreen();
 }

@@ -6,6 +6,7 @@
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/searching.h"
+#include "viewer/view/showbuffer.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ bool dispatchViewKey(FileBuffer& buffer, int key) {
 } // namespace
 
 bool handleViewKey(FileBuffer& buffer, int key) {
+    // The lines indexed since the last key count for this one.
+    buffer.takeIndexed(viewerSink());
     bool handled = dispatchViewKey(buffer, key);
     // A prompt blanks the whole bottom row, and a search that ends at Esc or
     // at a bad expression draws no page that would bring the marks back.
