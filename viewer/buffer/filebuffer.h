@@ -233,7 +233,9 @@ public:
     std::string_view lineView(int64_t line) const {
         return {lineText(line), static_cast<size_t>(lineLength(line))};
     }
-    int32_t lineState(int64_t line) const { return lines[line].state(); }
+    // (The lines of a binary buffer all start plain, whatever an index
+    // built in the background said before it met the first NUL.)
+    int32_t lineState(int64_t line) const { return binary ? statePlain : lines[line].state(); }
     // The line that holds the byte at `offset` of the contents: the last
     // one that starts at or before it (0 when none does or nothing is
     // loaded).

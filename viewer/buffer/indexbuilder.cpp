@@ -10,22 +10,27 @@
 
 using namespace linescan;
 
-__attribute__((weak)) void indexBuilderStep() {}
+__attribute__((weak)) void indexBuilderStep(const std::atomic<bool>&) {}
 __attribute__((weak)) int64_t backgroundIndexBytes() {
     return int64_t(16) << 20;
 }
 
 namespace {
 
-// The first round is small, so the first page comes at once; rounds then
-// double up to this size.
-constexpr int64_t firstRound = 256 << 10;
+// The first round is small, so the first page comes at once (no larger
+// than the pieces the threads take: the tests make those a few bytes long
+// to have many rounds); rounds then double up to this size.
+int64_t firstRound() {
+    return std::min<int64_t>(256 << 10, parallelChunkBytes());
+}
 constexpr int64_t largestRound = int64_t(256) << 20;
 // Nor does a round write more records than this (a file of NULs, say, has
 // a line for every byte).
 constexpr int64_t mostRoundLines = int64_t(16) << 20;
 // The byte-by-byte pass says how far it is this often.
-constexpr int64_t sequentialStep = 1 << 20;
+int64_t sequentialStep() {
+    return std::min<int64_t>(1 << 20, parallelChunkBytes());
+}
 
 } // namespace
 
@@ -86,8 +91,8 @@ void IndexBuilder::buildInRounds() {
     int bold = 0, underline = 0;
     bool binary = false;
     int64_t from = 0;
-    for (int64_t round = firstRound; from < size;) {
-        indexBuilderStep();
+    for (int64_t round = firstRound(); from < size;) {
+        indexBuilderStep(stop);
         if (stopping())
             return;
         int64_t to = std::min(size, from + round);
@@ -115,7 +120,7 @@ void IndexBuilder::buildInRounds() {
         // The next round twice as large, but of no more lines than a round
         // may have at this density.
         const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
-        round = std::clamp(std::min(2 * round, mostRoundLines * bytesPerLine), firstRound,
+        round = std::clamp(std::min(2 * round, mostRoundLines * bytesPerLine), firstRound(),
                            largestRound);
         from = to;
         publish(lines, from, binary, false);
@@ -139,11 +144,11 @@ void IndexBuilder::buildSequentially() {
     SequentialScan scan{c,         size,     size + (open ? 1 : 0), job.wordBreak,
                         job.width, job.utf8, job.analysis.get(),    false};
     while (!scan.done()) {
-        indexBuilderStep();
+        indexBuilderStep(stop);
         if (stopping())
             return;
         const int64_t from = scan.i;
-        if (!scan.run(job.records, scan.i + sequentialStep, job.last)) {
+        if (!scan.run(job.records, scan.i + sequentialStep(), job.last)) {
             publish(scan.rec, scan.i, scan.binary, true, true);
             return;
         }

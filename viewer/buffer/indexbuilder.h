@@ -87,6 +87,7 @@ private:
 int64_t backgroundIndexBytes();
 
 // A link-time seam: called by the builder between its steps, on its own
-// thread. The programs' definition does nothing; the tests' may hold the
-// builder back, to see a buffer whose index is still being built.
-void indexBuilderStep();
+// thread, with the flag that asks it to stop. The programs' definition does
+// nothing; the tests' may hold the builder back (until it is let go or asked
+// to stop), to see a buffer whose index is still being built.
+void indexBuilderStep(const std::atomic<bool>& stopping);

@@ -180,9 +180,7 @@ void emitWithLayout(const ViewSettings& shown, TextRow& row, const unsigned char
 // measuring a match needs no more than its bytes).
 void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark, int64_t limit) {
     const std::string bytes = rowBytes(buffer, line);
-    // The lines of a binary buffer start plain, whatever an index built in
-    // the background said before it met the first NUL.
-    int32_t state = buffer.binary ? statePlain : buffer.lineState(line);
+    int32_t state = buffer.lineState(line);
     const ViewSettings shown = buffer.inForce();
     int plain = shown.foregndColor;
     bool layout = !buffer.binary && shown.textWithLayout;
