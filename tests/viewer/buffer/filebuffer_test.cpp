@@ -44,6 +44,8 @@ protected:
     void TearDown() override {
         settings.view.wordBreak = 0;
         testChunkBytes = savedChunkBytes;
+        testBackgroundIndexBytes = savedBackgroundBytes;
+        holdIndexBuilder(false);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -75,6 +77,7 @@ protected:
     fs::path dir;
     RecordingSink sink;
     int64_t savedChunkBytes = testChunkBytes;
+    int64_t savedBackgroundBytes = testBackgroundIndexBytes;
 };
 
 std::vector<std::string> lineTexts(const FileBuffer& b) {
@@ -297,7 +300,7 @@ TEST_F(FileBufferTest, LongLinesStayWhole) {
 // Random texts of the bytes that matter, long enough to cross the scanner's
 // 16-byte steps, against the byte-by-byte model: with and without word
 // break, read and indexed whole and in pieces of a few bytes on several
-// threads.
+// threads, and indexed in the background in rounds of a few bytes.
 TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
     const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
                              2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
@@ -309,19 +312,125 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
         bool rare = round % 2; // half of the texts mostly letters, long lines
         for (size_t i = 0; i < length; i++)
             s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
-        for (int pass = 0; pass < 3; pass++) {
-            int wordBreak = pass == 2;
-            testChunkBytes = pass == 1 ? 7 : int64_t(1) << 40;
+        for (int pass = 0; pass < 5; pass++) {
+            int wordBreak = pass == 2 || pass == 4;
+            testChunkBytes = pass == 1 || pass >= 3 ? 7 : int64_t(1) << 40;
+            testBackgroundIndexBytes = pass >= 3 ? 0 : int64_t(1) << 40;
             SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " text "
                                             << testing::PrintToString(s));
             settings.view.wordBreak = wordBreak;
             auto b = loaded(s);
+            b->waitForIndex(sink, INT64_MAX, -1);
+            ASSERT_EQ(b->indexing(), 0);
             Model m = model(s, wordBreak, 80);
             ASSERT_EQ(b->binary, m.binary);
             ASSERT_EQ(lineTexts(*b), m.lines);
             ASSERT_EQ(lineStates(*b), m.states);
             ASSERT_EQ(std::string(b->contents.get(), s.size()), s);
         }
+    }
+}
+
+// A large file shows its first page while the rest is still being indexed:
+// load returns with a page's worth of lines, more come as they are taken,
+// and the whole index is the one a load at once makes.
+TEST_F(FileBufferTest, LargeFileIsIndexedInTheBackgroundAfterItsFirstPage) {
+    std::string text;
+    for (int i = 0; i < 20000; i++)
+        text += "line " + std::to_string(i) + (i % 7 ? "\n" : "\r\n");
+    text += "last, unterminated";
+    settings.view.wordBreak = 0;
+    auto whole = loaded(text);
+    ASSERT_EQ(whole->indexing(), 0);
+
+    // Steps of 4 KiB (rounds that double, or a step a 4 KiB): the first
+    // page of 1000 lines needs a few, and the builder is held after it.
+    struct Case {
+        const char* what;
+        int wordBreak;
+        int steps;
+    } cases[] = {{"in rounds", 0, 3}, {"byte by byte", 1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.view.wordBreak = c.wordBreak;
+        testBackgroundIndexBytes = 0;
+        testChunkBytes = int64_t(1) << 40;
+        auto reference = loaded(text); // (small steps: never held)
+        reference->waitForIndex(sink, INT64_MAX, -1);
+        testChunkBytes = 4096;
+        holdIndexBuilder(true, c.steps);
+        auto b = loaded(text);
+        EXPECT_EQ(b->indexing(), 1);
+        EXPECT_GE(b->lineCount, 1000);
+        EXPECT_LT(b->lineCount, 20001);
+        EXPECT_LT(b->indexedBytes(), b->contentsSize);
+        EXPECT_LT(b->indexedPercent(), 100);
+        const int64_t first = b->lineCount;
+        for (int64_t i = 0; i < first; i++)
+            ASSERT_EQ(b->lineView(i), reference->lineView(i)) << i;
+        holdIndexBuilder(false);
+        b->waitForIndex(sink, INT64_MAX, -1);
+        EXPECT_EQ(b->indexing(), 0);
+        EXPECT_EQ(b->indexedPercent(), 100);
+        EXPECT_EQ(lineTexts(*b), lineTexts(*reference));
+        EXPECT_EQ(lineStates(*b), lineStates(*reference));
+        if (!c.wordBreak) {
+            EXPECT_EQ(lineTexts(*b), lineTexts(*whole));
+        }
+        EXPECT_EQ(b->indexedBytes(), b->contentsSize);
+        EXPECT_TRUE(sink.errors.empty());
+    }
+}
+
+// A NUL after the first page makes the buffer binary only when the builder
+// gets there: the lines before it stay, their states no longer count, and
+// the bytes after the last line end form no line.
+TEST_F(FileBufferTest, NulFoundByTheBackgroundIndexMakesTheBufferBinary) {
+    std::string text;
+    for (int i = 0; i < 5000; i++)
+        text += "\x02"
+                "bold " +
+                std::to_string(i) + "\n";
+    text += std::string("nul\0tail", 8);
+    testBackgroundIndexBytes = 0;
+    // Rounds of 1, 2, 4, 8 and 16 KiB: the first page, not the NUL.
+    testChunkBytes = 1024;
+    holdIndexBuilder(true, 5);
+    auto b = loaded(text);
+    EXPECT_EQ(b->indexing(), 1);
+    EXPECT_EQ(b->binary, 0);
+    EXPECT_EQ(b->lineState(1), stateBold);
+    holdIndexBuilder(false);
+    b->waitForIndex(sink, INT64_MAX, -1);
+    EXPECT_EQ(b->binary, 1);
+    EXPECT_EQ(b->lineCount, 5001);
+    EXPECT_EQ(b->lineView(5000), "nul");
+    EXPECT_EQ(b->lineState(1), statePlain);
+}
+
+// A buffer dropped, re-read or indexed anew while its builder is held ends
+// the builder first (no thread is left reading what has gone).
+TEST_F(FileBufferTest, BuilderStopsWhenTheBufferChangesUnderIt) {
+    std::string text;
+    for (int i = 0; i < 20000; i++)
+        text += "row " + std::to_string(i) + "\n";
+    testBackgroundIndexBytes = 0;
+    testChunkBytes = 4096;
+    for (int step = 0; step < 3; step++) {
+        SCOPED_TRACE(step);
+        holdIndexBuilder(true, 12);
+        auto b = loaded(text);
+        ASSERT_EQ(b->indexing(), 1);
+        if (step == 0) {
+            b->unload(1);
+            EXPECT_EQ(b->indexing(), 0);
+            EXPECT_EQ(b->contents, nullptr);
+        } else if (step == 1) {
+            b->analyse(sink, width);
+            EXPECT_EQ(b->indexing(), 0);
+            EXPECT_EQ(b->lineCount, 20000);
+        }
+        // step 2: destroyed while held
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "console/console.h"
 #include "recordingsink.h"
+#include "seams/seams.h"
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
@@ -758,3 +759,55 @@ TEST_F(ShippedFilters, CompressedFilesAreShownUncompressed) {
 }
 
 } // namespace
+
+// The syntax states of an index built in the background, step by step on a
+// thread of its own, are those of the pass at once: on the project's own
+// sources of several languages, and on a generated text whose comments,
+// strings and directives run across the builder's steps.
+TEST_F(ShippedFilters, BackgroundIndexHasTheStatesOfThePassAtOnce) {
+    std::string generated;
+    for (int i = 0; i < 3000; i++) {
+        generated += "#define M" + std::to_string(i) + " \\\n  (" + std::to_string(i) + ")\n";
+        generated += "/* a comment\n   over lines " + std::to_string(i) + " */ int x = 0x1F;\n";
+        generated += "char* s = \"a \\\" string\"; // tail " + std::string(i % 50, '*') + "\n";
+    }
+    write(dir / "generated.c", generated);
+    struct Source {
+        std::filesystem::path from; // copied, so that its name picks its style
+        const char* name;
+    } sources[] = {
+        {VIS_SOURCE_DIR "/viewer/buffer/lineindex.cpp", "lineindex.cpp"},
+        {VIS_SOURCE_DIR "/lib/regexpr.cpp", "regexpr.cpp"},
+        {VIS_SOURCE_DIR "/scripts/charwidth.py", "charwidth.py"},
+        {VIS_SOURCE_DIR "/Makefile", "Makefile"},
+        {VIS_SOURCE_DIR "/data/vis.set", "vis.set"},
+        {dir / "generated.c", "generated.c"},
+    };
+    const int64_t savedChunk = testChunkBytes, savedBackground = testBackgroundIndexBytes;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        std::filesystem::path file = dir / source.name;
+        if (source.from != file)
+            std::filesystem::copy_file(source.from, file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        testBackgroundIndexBytes = int64_t(1) << 40;
+        auto once = loaded(file);
+        ASSERT_EQ(once->indexing(), 0);
+        testBackgroundIndexBytes = 0;
+        testChunkBytes = 777; // steps of 777 bytes
+        auto background = loaded(file);
+        RecordingSink sink;
+        background->waitForIndex(sink, INT64_MAX, -1);
+        testChunkBytes = savedChunk;
+        ASSERT_EQ(background->lineCount, once->lineCount);
+        ASSERT_EQ(background->style, once->style);
+        int64_t differ = 0;
+        for (int64_t i = 0; i < once->lineCount; i++) {
+            EXPECT_EQ(background->lineView(i), once->lineView(i)) << "line " << i;
+            differ += background->lineState(i) != once->lineState(i);
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    testChunkBytes = savedChunk;
+    testBackgroundIndexBytes = savedBackground;
+}

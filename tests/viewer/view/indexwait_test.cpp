@@ -1,0 +1,131 @@
+#include "viewer/view/indexwait.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/keys.h"
+#include "seams/seams.h"
+#include "viewer/view/navigation.h"
+#include "viewer/view/searching.h"
+#include "viewer/view/viewkeys.h"
+#include "viewfixture.h"
+
+namespace {
+
+// The top line's count field: ten columns, with a "+" while counting.
+std::string countField(int64_t count, bool counting) {
+    std::string n = std::to_string(count) + (counting ? "+" : "");
+    return std::string(10 - n.size(), ' ') + n;
+}
+std::string shownCount() {
+    return rowText(1, 14, 23);
+}
+
+// A file of 20,000 lines whose index is built in the background in steps
+// of 4 KiB, held after the first page.
+class IndexBeingBuilt : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        testBackgroundIndexBytes = 0;
+        testChunkBytes = 4096;
+        holdIndexBuilder(true, 3);
+        lastSearch = "";
+        searchForward = 1;
+    }
+    void TearDown() override {
+        holdIndexBuilder(false);
+        testBackgroundIndexBytes = savedBackground;
+        testChunkBytes = savedChunk;
+        ViewFixture::TearDown();
+    }
+    FileBuffer& loadLines() {
+        FileBuffer& b = load(numberedLines(20000));
+        EXPECT_EQ(b.indexing(), 1);
+        EXPECT_GE(b.lineCount, 1000);
+        EXPECT_LT(b.lineCount, 20000);
+        return b;
+    }
+
+    int64_t savedBackground = testBackgroundIndexBytes;
+    int64_t savedChunk = testChunkBytes;
+};
+
+TEST_F(IndexBeingBuilt, FirstPageShowsWithTheLinesCountedSoFar) {
+    FileBuffer& b = loadLines();
+    EXPECT_EQ(rowText(2, 1, 6), "line 1");
+    EXPECT_EQ(rowText(24, 1, 7), "line 23");
+    // The count so far, with a "+": more are coming.
+    EXPECT_EQ(shownCount(), countField(b.lineCount, true));
+    // Keys that need no more than that work at once.
+    handleViewKey(b, keys::PgDn);
+    EXPECT_EQ(b.textTop, 23);
+    EXPECT_EQ(rowText(2, 1, 7), "line 24");
+    holdIndexBuilder(false);
+    b.waitForIndex(viewerSink(), INT64_MAX, -1);
+    EXPECT_EQ(b.indexing(), 0);
+    showTopLine(b, 0);
+    EXPECT_EQ(shownCount(), countField(20000, false));
+}
+
+TEST_F(IndexBeingBuilt, TheLineCountGrowsBetweenKeys) {
+    FileBuffer& b = loadLines();
+    const int64_t first = b.lineCount;
+    holdIndexBuilder(true, 2);
+    // The command loop's wait takes what came and shows it.
+    while (b.lineCount == first)
+        showIndexProgress(b);
+    EXPECT_GT(b.lineCount, first);
+    EXPECT_EQ(shownCount(), countField(b.lineCount, true));
+}
+
+// End, a line past the count, a backward search wait for the whole index;
+// Esc ends the wait and nothing moves. Then, with the builder let go, each
+// gets where it goes; so does a forward search for a line not yet counted.
+TEST_F(IndexBeingBuilt, KeysThatNeedEveryLineWaitForItAndEscStopsThem) {
+    struct Case {
+        const char* what;
+        int key;
+        const char* typed; // into the key's prompt
+        int64_t top;       // once every line is counted
+    } cases[] = {
+        {"End", keys::End, "", 20000 - 23},
+        {"line past the count", 'G', "15000\r", 14999},
+        // From no mark, backward starts again at the last line.
+        {"backward search again", 'A', "", 19998 - 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lastSearch = "line 19999";
+        searchForward = 0;
+        FileBuffer& b = loadLines();
+        pushText(c.typed);
+        push({keys::Esc}); // comes while the key waits
+        handleViewKey(b, c.key);
+        EXPECT_EQ(b.indexing(), 1);
+        EXPECT_EQ(b.textTop, 0);
+        EXPECT_NE(message().find("Stopped: the lines are still being counted"), std::string::npos)
+            << message();
+        holdIndexBuilder(false); // the wait ends when the builder does
+        pushText(c.typed);
+        handleViewKey(b, c.key);
+        EXPECT_EQ(b.indexing(), 0);
+        EXPECT_EQ(b.lineCount, 20000);
+        EXPECT_EQ(b.textTop, c.top);
+        holdIndexBuilder(true, 3);
+    }
+}
+
+TEST_F(IndexBeingBuilt, ForwardSearchFindsALineNotYetCounted) {
+    FileBuffer& b = loadLines();
+    // The scan goes on through the contents; the hit's line is waited for.
+    holdIndexBuilder(false);
+    pushText("line 19990\r");
+    handleViewKey(b, '/');
+    EXPECT_EQ(b.foundLine, 19989);
+    EXPECT_EQ(b.textTop, 19989 - 20);
+    EXPECT_EQ(rowText(22, 1, 10), "line 19990");
+}
+
+} // namespace
