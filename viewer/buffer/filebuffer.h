@@ -193,6 +193,9 @@ public:
     // complete, at most `milliseconds` (< 0: as long as it takes), then
     // takes what there is. Returns takeIndexed's result.
     int waitForIndex(BufferSink& sink, int64_t lines, int milliseconds);
+    // Only the wait, without taking anything: for a caller that takes what
+    // came under a lock of its own. Any thread.
+    void awaitIndex(int64_t lines, int milliseconds) const;
     // A scan that went through the bytes [from, to) of mapped contents lets
     // go of their pages (they are read again from the page cache when next
     // touched), so that the end of the program has not a page of the file

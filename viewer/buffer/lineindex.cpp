@@ -264,6 +264,11 @@ int FileBuffer::waitForIndex(BufferSink& sink, int64_t count, int milliseconds) 
     return 1;
 }
 
+void FileBuffer::awaitIndex(int64_t count, int milliseconds) const {
+    if (builder)
+        builder->waitFor(count, milliseconds);
+}
+
 int FileBuffer::indexedPercent() const {
     if (!builder || contentsSize <= 0)
         return 100;

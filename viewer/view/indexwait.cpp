@@ -16,6 +16,15 @@ namespace {
 // How long one wait lasts before the message and Esc are looked at again.
 constexpr int waitStepMs = 100;
 
+// Takes what the builder has done. Under the screen lock: the clock thread
+// draws the top line (the line count) of the buffer on screen under it.
+int takeIndexed(FileBuffer& buffer) {
+    lockScreen();
+    int moved = buffer.takeIndexed(viewerSink());
+    unlockScreen();
+    return moved;
+}
+
 // Esc among the keys typed meanwhile; another key stays for the command
 // loop.
 bool escPressed() {
@@ -38,7 +47,8 @@ template <class Reached> bool waitUntil(FileBuffer& buffer, int64_t lines, Reach
     while (buffer.indexing() && !reached()) {
         showMessage(sformat("Counting lines... %i%% (Esc stops)", buffer.indexedPercent()));
         messageCountdown = 0;
-        buffer.waitForIndex(viewerSink(), lines, waitStepMs);
+        buffer.awaitIndex(lines, waitStepMs);
+        takeIndexed(buffer);
         if (escPressed()) {
             stopped = true;
             break;
@@ -66,12 +76,16 @@ bool waitForOffset(FileBuffer& buffer, int64_t offset) {
     return waitUntil(buffer, INT64_MAX, [&] { return offset < buffer.indexedBytes(); });
 }
 
+void takeIndexedLines(FileBuffer& buffer) {
+    takeIndexed(buffer);
+}
+
 bool showIndexProgress(FileBuffer& buffer) {
     if (!buffer.indexing())
         return false;
     const int64_t before = buffer.lineCount;
     const int wasBinary = buffer.binary;
-    if (!buffer.takeIndexed(viewerSink()))
+    if (!takeIndexed(buffer))
         return false;
     showTopLine(buffer, 0);
     // The rows past the lines indexed before were drawn empty.

@@ -3,10 +3,10 @@
 #include "console/keys.h"
 #include "viewer/buffer/filebuffer.h"
 #include "viewer/view/follow.h"
+#include "viewer/view/indexwait.h"
 #include "viewer/view/navigation.h"
 #include "viewer/view/render.h"
 #include "viewer/view/searching.h"
-#include "viewer/view/showbuffer.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ bool dispatchViewKey(FileBuffer& buffer, int key) {
 
 bool handleViewKey(FileBuffer& buffer, int key) {
     // The lines indexed since the last key count for this one.
-    buffer.takeIndexed(viewerSink());
+    takeIndexedLines(buffer);
     bool handled = dispatchViewKey(buffer, key);
     // A prompt blanks the whole bottom row, and a search that ends at Esc or
     // at a bad expression draws no page that would bring the marks back.
