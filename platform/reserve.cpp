@@ -1,17 +1,22 @@
 #include "platform/reserve.h"
 
+#include <cstdint>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 void* sysReserveMemory(size_t bytes) {
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (memory == MAP_FAILED)
-        return nullptr;
-    // In huge pages where the system has them: fewer faults while the table
-    // fills, and far fewer pages for the end of the program to let go of.
-    madvise(memory, bytes, MADV_HUGEPAGE);
-    return memory;
+    return memory == MAP_FAILED ? nullptr : memory;
+}
+
+void sysPreferHugePages(void* memory, size_t bytes) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto begin = (reinterpret_cast<uintptr_t>(memory) + page - 1) & ~(page - 1);
+    auto end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(page - 1);
+    if (begin < end)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void sysReleaseMemory(void* memory, size_t bytes) {

@@ -10,6 +10,11 @@
 // are written (and the system commits none in advance). Null, with errno
 // set, when the reservation is refused.
 void* sysReserveMemory(size_t bytes);
+// Asks for huge pages in [memory, memory + bytes) of a reservation, where
+// the system has them: fewer faults while a large table fills, and far fewer
+// pages for the end of the program to let go of. (A fault may then wait
+// while the system makes a huge page free: not for what must show at once.)
+void sysPreferHugePages(void* memory, size_t bytes);
 // Ends a reservation of sysReserveMemory (bytes as given there); null does
 // nothing.
 void sysReleaseMemory(void* memory, size_t bytes);

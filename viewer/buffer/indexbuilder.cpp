@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/mapping.h"
+#include "platform/reserve.h"
 #include "viewer/buffer/linescan.h"
 #include "viewer/buffer/parallel.h"
 
@@ -64,6 +65,15 @@ IndexBuilder::Progress IndexBuilder::waitFor(int64_t lines, int milliseconds) co
 }
 
 void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full) {
+    if (!hugePagesAsked && !done) {
+        // The first page is there: the rest of the table may come in huge
+        // pages (a few megabytes on, clear of what is shown first).
+        hugePagesAsked = true;
+        const int64_t skip = (int64_t(4) << 20) / static_cast<int64_t>(sizeof(LineRecord));
+        if (job.last + 1 > skip)
+            sysPreferHugePages(job.records + skip,
+                               static_cast<size_t>(job.last + 1 - skip) * sizeof(LineRecord));
+    }
     {
         std::lock_guard<std::mutex> hold(lock);
         current = {lines, bytes, binary, done, full};

@@ -77,7 +77,8 @@ private:
     std::atomic<bool> stop{false};
     mutable std::mutex lock;
     mutable std::condition_variable changed;
-    Progress current; // under lock
+    Progress current;            // under lock
+    bool hugePagesAsked = false; // (the builder's thread only)
     std::thread worker;
 };
 
