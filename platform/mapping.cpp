@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -112,9 +113,12 @@ void onBusError(int signal, siginfo_t* info, void* context) {
             if (begin == 0 || address < begin ||
                 address >= slots[i].end.load(std::memory_order_acquire))
                 continue;
-            void* page = reinterpret_cast<void*>(pageOf(address));
-            if (mmap(page, pageSize, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) ==
-                MAP_FAILED)
+            // The system call itself, not the C library's wrapper: a thread
+            // sanitizer would take the wrapper for a write racing the read
+            // that faulted (that read is retried on the zero page).
+            const long mapped = syscall(SYS_mmap, pageOf(address), pageSize, PROT_READ,
+                                        MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped < 0 && mapped > -4096)
                 break;
             slots[i].cut.store(1, std::memory_order_release);
             errno = savedErrno;

@@ -92,7 +92,7 @@ void checkCurrentFile() {
     if (!suspended) {
         VideoInfo info;
         videoGetInfo(info);
-        showTopLine(*buffer, 0);
+        showTopLineChanged(*buffer);
         videoGotoXY(info.cursorX, info.cursorY);
     }
     unlockScreen();

@@ -28,6 +28,7 @@
 // the contents and the index and have ended when the call returns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -227,9 +228,13 @@ public:
     // The lines of the index (0 <= line < lineCount): where each starts in
     // the contents, how long its text is (its line end not counted), the
     // text itself (not NUL-terminated) and the state it starts in.
-    int64_t lineStart(int64_t line) const { return lines[line].start(); }
+    // (A file that changed under its mapping while it was indexed can leave
+    // records that disagree: a line then never reaches outside the contents
+    // nor ends before it starts.)
+    int64_t lineStart(int64_t line) const { return std::min(lines[line].start(), contentsSize); }
     int64_t lineEnd(int64_t line) const {
-        return lines[line + 1].start() - lines[line + 1].endBefore();
+        return std::clamp(lines[line + 1].start() - lines[line + 1].endBefore(), lineStart(line),
+                          contentsSize);
     }
     int64_t lineLength(int64_t line) const { return lineEnd(line) - lineStart(line); }
     const char* lineText(int64_t line) const { return contents.get() + lineStart(line); }

@@ -148,6 +148,7 @@ void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord*
     auto index = [&](Chunk& chunk) {
         const Start& start = starts[&chunk - chunks.data()];
         int64_t rec = start.record;
+        const int64_t last = std::min(limit, start.record + chunk.lineEnds);
         int bold = start.bold, underline = start.underline;
         bool layout = !binary;
         const unsigned char* p = chunk.from;
@@ -162,8 +163,10 @@ void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord*
                 continue; // the LF ends this line
             // A CR LF pair lies in one chunk.
             int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
-            // The entry after the line that ends here, the last one's too.
-            if (++rec <= limit)
+            // The entry after the line that ends here, the last one's too;
+            // never one of the next chunk's (should the bytes have changed
+            // since they were counted: a file cut under its mapping).
+            if (++rec <= last)
                 records[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
         }
     };

@@ -52,10 +52,9 @@ void writeQuick(int format, long long line, long long count, long long percent, 
 }
 
 void writeFull(const FileBuffer& buffer, int format, long long line, long long count,
-               long long percent, int offset, bool counting) {
+               long long percent, int offset, bool counting, bool readsStdin) {
     const FileInfo& info = *buffer.info;
     FileStamp stamp = buffer.stamp(); // the clock may be moving it on
-    bool readsStdin = info.piped && !buffer.filtered();
     // Fixed widths keep the name field where the layout puts it, whatever
     // the country's date and clock style.
     CString date = padded(CString(stamp.date), 10);
@@ -130,19 +129,51 @@ CString topLineName(const FileInfo& info, bool readsStdin, int width) {
     return padded(field.c_str(), width);
 }
 
-void showTopLine(FileBuffer& buffer, int quick) {
-    int64_t count = buffer.lineCount;
-    int64_t line = std::min(buffer.textTop + 1, count);
-    int64_t percent = topLinePercent(count, buffer.textTop, screenInfo.rows);
-    const bool counting = buffer.indexing();
-    if (counting)
-        percent = indexingPercent(buffer);
+namespace {
+
+// The numbers the main thread drew last, and for which buffer: the clock
+// draws the top line again with them when the file changed on disk, since
+// the page's position is the main thread's to move. Under the screen lock.
+struct Numbers {
+    const FileBuffer* buffer = nullptr;
+    int64_t line = 0, count = 0, percent = 0;
+    int offset = 0;
+    bool counting = false;
+    bool readsStdin = false; // (the main thread changes `piped` for a while)
+};
+Numbers drawn;
+
+void writeTopLine(FileBuffer& buffer, const Numbers& n, int quick) {
     int format = topLineFormatOf(buffer);
-    lockScreen();
     videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
     if (quick && !buffer.changedOnDisk())
-        writeQuick(format, line, count, percent, buffer.leftColumn, counting);
+        writeQuick(format, n.line, n.count, n.percent, n.offset, n.counting);
     else
-        writeFull(buffer, format, line, count, percent, buffer.leftColumn, counting);
+        writeFull(buffer, format, n.line, n.count, n.percent, n.offset, n.counting, n.readsStdin);
+}
+
+} // namespace
+
+void showTopLine(FileBuffer& buffer, int quick) {
+    Numbers n;
+    n.buffer = &buffer;
+    n.count = buffer.lineCount;
+    n.line = std::min(buffer.textTop + 1, n.count);
+    n.percent = topLinePercent(n.count, buffer.textTop, screenInfo.rows);
+    n.counting = buffer.indexing();
+    if (n.counting)
+        n.percent = indexingPercent(buffer);
+    n.offset = buffer.leftColumn;
+    n.readsStdin = buffer.info->piped && !buffer.filtered();
+    lockScreen();
+    drawn = n;
+    writeTopLine(buffer, n, quick);
+    unlockScreen();
+}
+
+void showTopLineChanged(FileBuffer& buffer) {
+    lockScreen();
+    if (drawn.buffer == &buffer)
+        writeTopLine(buffer, drawn, 0);
     unlockScreen();
 }

@@ -5,9 +5,10 @@
 //
 // Lines are counted from 1 on screen; the buffer's fields count from 0.
 //
-// Threads: showTopLine takes the screen lock itself (recursively, so it may
-// be called with the lock held); the clock thread calls it for the buffer on
-// screen when the file changed on disk. The helpers only compute.
+// Threads: showTopLine and showTopLineChanged take the screen lock
+// themselves (recursively, so they may be called with the lock held); the
+// main thread calls the first, the clock thread the second, for the buffer
+// on screen when the file changed on disk. The helpers only compute.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,12 @@ struct FileInfo;
 // otherwise the whole row (after loading, switching files, changing the
 // layout, or once the file changed on disk, so that the "*" shows).
 void showTopLine(FileBuffer& buffer, int quick);
+
+// For the clock thread, once the file changed on disk: row 1 again with the
+// file's new status and the numbers the main thread drew last for this
+// buffer (it reads nothing of the page's position, which the main thread
+// moves meanwhile). Nothing when no top line of this buffer was drawn yet.
+void showTopLineChanged(FileBuffer& buffer);
 
 // The layout number of the buffer: its style's, else the global setting.
 int topLineFormatOf(const FileBuffer& buffer);

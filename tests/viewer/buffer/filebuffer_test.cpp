@@ -591,6 +591,9 @@ TEST_F(FileBufferTest, FileThatGrewAfterTheReadIsShownAsRead) {
 }
 
 TEST_F(FileBufferTest, FileLargerThanMemoryOpensWithItsFirstLines) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer leaves no room for a mapping of 4 TiB";
+#endif
     std::string path = write("huge", "");
     std::error_code ec;
     fs::resize_file(path, int64_t(1) << 42, ec); // sparse, 4 TiB of NULs

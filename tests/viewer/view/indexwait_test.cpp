@@ -35,6 +35,8 @@ protected:
         searchForward = 1;
     }
     void TearDown() override {
+        // The builder reads the seams: it ends before they are put back.
+        buffer.reset();
         holdIndexBuilder(false);
         testBackgroundIndexBytes = savedBackground;
         testChunkBytes = savedChunk;
