@@ -232,9 +232,12 @@ void inherit(Style& to, const Style& from) {
     to.interpreters = own.interpreters;
     for (auto list : {&Style::openComment, &Style::closeComment, &Style::singleLineComment,
                       &Style::multiLineStrings, &Style::numberPrefix, &Style::reserved}) {
-        std::vector<CString> entries = own.*list;
+        // Swapped rather than assigned: CString has no move, and a copy of
+        // a long word list is a malloc per word.
+        std::vector<CString> entries;
+        entries.swap(own.*list);
         append(entries, from.*list);
-        to.*list = entries;
+        (to.*list).swap(entries);
     }
 }
 
@@ -367,9 +370,22 @@ private:
     void finish(Style& s, unsigned long long setMask) {
         settleSyntaxColors(s, setMask);
         const bool exact = s.caseSensitive != 0;
-        std::stable_sort(
-            s.reserved.begin(), s.reserved.end(),
-            [exact](const CString& a, const CString& b) { return reservedLess(a, b, exact); });
+        // The words are sorted by address and copied into place once: sorting
+        // the CStrings themselves would copy each of them at every step of
+        // the merge. Stable, so that equal entries keep the order of the file
+        // (findReserved returns the last).
+        std::vector<const CString*> order;
+        order.reserve(s.reserved.size());
+        for (const CString& word : s.reserved)
+            order.push_back(&word);
+        std::stable_sort(order.begin(), order.end(), [exact](const CString* a, const CString* b) {
+            return reservedLess(*a, *b, exact);
+        });
+        std::vector<CString> sorted;
+        sorted.reserve(order.size());
+        for (const CString* word : order)
+            sorted.push_back(*word);
+        s.reserved.swap(sorted);
         if (!defaultStyle && s.extensions.size() == 1 && s.extensions[0] == "*")
             defaultStyle = &s;
     }
