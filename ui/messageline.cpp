@@ -304,3 +304,15 @@ int askHotKey(const char* question) {
     messageCountdown = messageHoldTicks;
     return key;
 }
+
+bool escapeTyped() {
+    if (!conWaitKey(0))
+        return false;
+    lockScreen();
+    int key = conReadKey();
+    bool esc = key == keys::Esc;
+    if (!esc)
+        conUnreadKey(key);
+    unlockScreen();
+    return esc;
+}

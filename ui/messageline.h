@@ -90,6 +90,11 @@ void queueError(const char* text);
 // shows the next queued error or the banner.
 void messageTick();
 
+// Whether Esc is among the keys typed meanwhile, without waiting: a long
+// piece of work asks it now and then. Any other key stays for whoever reads
+// keys next.
+bool escapeTyped();
+
 // The banner text: "Vistrel/2 for Linux, v<release>, <notice>", at most 70
 // characters. Also the first line of the usage text.
 CString bannerText();

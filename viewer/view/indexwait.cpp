@@ -1,7 +1,5 @@
 #include "viewer/view/indexwait.h"
 
-#include "console/console.h"
-#include "console/keys.h"
 #include "cstring.h"
 #include "ui/messageline.h"
 #include "ui/screenlock.h"
@@ -25,20 +23,6 @@ int takeIndexed(FileBuffer& buffer) {
     return moved;
 }
 
-// Esc among the keys typed meanwhile; another key stays for the command
-// loop.
-bool escPressed() {
-    if (!conWaitKey(0))
-        return false;
-    lockScreen();
-    int key = conReadKey();
-    bool esc = key == keys::Esc;
-    if (!esc)
-        conUnreadKey(key);
-    unlockScreen();
-    return esc;
-}
-
 // Waits until `reached` holds or the index is complete.
 template <class Reached> bool waitUntil(FileBuffer& buffer, int64_t lines, Reached reached) {
     if (!buffer.indexing() || reached())
@@ -49,7 +33,7 @@ template <class Reached> bool waitUntil(FileBuffer& buffer, int64_t lines, Reach
         messageCountdown = 0;
         buffer.awaitIndex(lines, waitStepMs);
         takeIndexed(buffer);
-        if (escPressed()) {
+        if (escapeTyped()) {
             stopped = true;
             break;
         }

@@ -157,15 +157,7 @@ public:
         if (now < nextLook)
             return false;
         nextLook = now + std::chrono::milliseconds(100);
-        if (!conWaitKey(0))
-            return false;
-        lockScreen();
-        int key = conReadKey();
-        bool esc = key == keys::Esc;
-        if (!esc)
-            conUnreadKey(key);
-        unlockScreen();
-        return esc;
+        return escapeTyped();
     }
 
 private:

@@ -90,12 +90,13 @@ TEST_F(IndexBeingBuilt, KeysThatNeedEveryLineWaitForItAndEscStopsThem) {
         const char* what;
         int key;
         const char* typed; // into the key's prompt
-        int64_t top;       // once every line is counted
+        int64_t top;       // once the lines are counted
+        bool whole;        // it waits for every line, not only up to its own
     } cases[] = {
-        {"End", keys::End, "", 20000 - 23},
-        {"line past the count", 'G', "15000\r", 14999},
+        {"End", keys::End, "", 20000 - 23, true},
+        {"line past the count", 'G', "15000\r", 14999, false},
         // From no mark, backward starts again at the last line.
-        {"backward search again", 'A', "", 19998 - 20},
+        {"backward search again", 'A', "", 19998 - 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,8 +113,11 @@ TEST_F(IndexBeingBuilt, KeysThatNeedEveryLineWaitForItAndEscStopsThem) {
         holdIndexBuilder(false); // the wait ends when the builder does
         pushText(c.typed);
         handleViewKey(b, c.key);
-        EXPECT_EQ(b.indexing(), 0);
-        EXPECT_EQ(b.lineCount, 20000);
+        if (c.whole) {
+            EXPECT_EQ(b.indexing(), 0);
+            EXPECT_EQ(b.lineCount, 20000);
+        }
+        EXPECT_GT(b.lineCount, c.top);
         EXPECT_EQ(b.textTop, c.top);
         holdIndexBuilder(true, 3);
     }
