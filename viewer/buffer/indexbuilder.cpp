@@ -93,44 +93,6 @@ void IndexBuilder::build() {
         buildInRounds();
 }
 
-namespace {
-
-// One chunk of a round, indexed on its own: the entries after its line
-// ends as if the layout were plain where it starts (the chunks before it
-// may switch it), its NULs and the parity of its switches.
-struct Piece {
-    Chunk chunk;
-    std::vector<LineRecord>* found;
-    bool nul = false;
-    int bold = 0;
-    int underline = 0;
-};
-
-void indexPiece(const unsigned char* c, Piece& piece) {
-    const Chunk& chunk = piece.chunk;
-    std::vector<LineRecord>& found = *piece.found;
-    found.clear();
-    int bold = 0, underline = 0;
-    const unsigned char* p = chunk.from;
-    while ((p = findSpecial<true>(p, chunk.to)) < chunk.to) {
-        unsigned char b = *p++;
-        if (!endsLine(b)) {
-            (b == 2 ? bold : underline) ^= 1;
-            continue;
-        }
-        piece.nul |= b == 0;
-        if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
-            continue; // the LF ends this line
-        // A CR LF pair lies in one chunk.
-        int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
-        found.emplace_back(p - c, layoutState(bold, underline), endLength);
-    }
-    piece.bold = bold;
-    piece.underline = underline;
-}
-
-} // namespace
-
 void IndexBuilder::buildInRounds() {
     const unsigned char* c = job.contents;
     const int64_t size = job.size;
@@ -139,8 +101,6 @@ void IndexBuilder::buildInRounds() {
     int bold = 0, underline = 0;
     bool binary = false;
     int64_t from = 0;
-    // What the chunks found, kept from round to round (their memory too).
-    std::vector<std::vector<LineRecord>> found;
     for (int64_t round = firstRound(); from < size;) {
         indexBuilderStep(stop);
         if (stopping())
@@ -149,51 +109,25 @@ void IndexBuilder::buildInRounds() {
         // A CR LF pair stays in one round.
         if (to < size && c[to - 1] == CR && c[to] == LF)
             to++;
-        // One pass: each chunk indexes into a list of its own, and the lists
-        // are then copied into place, their layout states put right for the
-        // switches of the chunks before (cheaper than counting first: the
-        // records are a tenth of the bytes).
         std::vector<Chunk> chunks = splitRange(c, from, to);
-        if (found.size() < chunks.size())
-            found.resize(chunks.size());
-        std::vector<Piece> pieces;
-        for (size_t k = 0; k < chunks.size(); k++)
-            pieces.push_back({chunks[k], &found[k]});
-        forEachInParallel(pieces, [this, c](Piece& piece) {
-            indexPiece(c, piece);
-            forget(piece.chunk.from - c, piece.chunk.to - c);
-        });
-        struct Place {
-            Piece* piece;
-            int64_t first; // the record after the chunk's first line end
-            int flip;      // the layout switched on where the chunk starts
-        };
-        std::vector<Place> places;
+        forEachInParallel(chunks, countChunk);
         int64_t ends = 0;
-        for (Piece& piece : pieces) {
-            binary |= piece.nul;
-            places.push_back({&piece, lines + 1 + ends, bold | underline << 1});
-            ends += static_cast<int64_t>(piece.found->size());
-            bold ^= piece.bold;
-            underline ^= piece.underline;
+        for (const Chunk& chunk : chunks) {
+            ends += chunk.lineEnds;
+            binary |= chunk.nul != 0;
         }
         if (lines + ends > job.last) {
             publish(lines, from, binary, true, true);
             return;
         }
-        forEachInParallel(places, [records](Place& place) {
-            const std::vector<LineRecord>& list = *place.piece->found;
-            LineRecord* into = records + place.first;
-            if (!place.flip) {
-                std::copy(list.begin(), list.end(), into);
-                return;
-            }
-            // (Layout states are the only states here: bold is bit 0,
-            // underline bit 1.)
-            for (const LineRecord& r : list)
-                *into++ = LineRecord(r.start(), r.state() ^ place.flip, r.endBefore());
-        });
+        indexChunks(c, chunks, records, lines, job.last, binary, bold, underline);
+        for (const Chunk& chunk : chunks) {
+            bold ^= chunk.bold && !binary;
+            underline ^= chunk.underline && !binary;
+        }
         lines += ends;
+        // Each chunk's pages on the thread of its own, like its scanning.
+        forEachInParallel(chunks, [this, c](Chunk& chunk) { forget(chunk.from - c, chunk.to - c); });
         // The next round twice as large, but of no more lines than a round
         // may have at this density.
         const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
