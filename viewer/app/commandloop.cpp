@@ -155,8 +155,8 @@ void switchCharset() {
     buffer.charset = buffer.charset == charsetUtf8 ? charsetCp437 : charsetUtf8;
     if (buffer.contents && buffer.inForce().wordBreak) {
         int64_t before = buffer.lineCount;
-        analyseBuffer(buffer);
-        if (buffer.lineCount != before) {
+        reanalyseBuffer(buffer);
+        if (buffer.lineCount != before || buffer.indexing()) {
             // As the word break key does: the old positions name other lines.
             buffer.hexTop = buffer.textTop = 0;
             buffer.leftColumn = 0;

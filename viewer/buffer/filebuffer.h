@@ -177,6 +177,11 @@ public:
     // columns, layout and syntax start states). Needs contents; reports its
     // progress to the sink.
     void analyse(BufferSink& sink, int width);
+    // analyse() for a key that changes what a line is (word break, the
+    // character set with word break): a large named file is indexed again
+    // in the background, as load does, so the key returns with its first
+    // page.
+    void reanalyse(BufferSink& sink, int width);
 
     // While the index of a large file is still being built on a thread of
     // its own (load starts it), 1: lineCount then counts the lines indexed

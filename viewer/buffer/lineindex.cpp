@@ -178,6 +178,12 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     sink.indexed();
 }
 
+void FileBuffer::reanalyse(BufferSink& sink, int width) {
+    bool named = !info->piped && !readsStdin();
+    if (!named || contentsSize < backgroundIndexBytes() || !analyseInBackground(sink, width))
+        analyse(sink, width);
+}
+
 bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
     stopIndexing();
     lines.reset();

@@ -325,8 +325,8 @@ void switchWordBreak(FileBuffer& buffer) {
     settingToChange(buffer.style, &ViewSettings::wordBreak) = on;
     int64_t before = buffer.lineCount;
     if (buffer.contents)
-        analyseBuffer(buffer);
-    if (buffer.lineCount != before) {
+        reanalyseBuffer(buffer);
+    if (buffer.lineCount != before || buffer.indexing()) {
         buffer.hexTop = 0;
         buffer.textTop = 0;
         buffer.leftColumn = 0;

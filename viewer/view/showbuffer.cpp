@@ -94,6 +94,10 @@ void analyseBuffer(FileBuffer& buffer) {
     buffer.analyse(sink, screenInfo.cols);
 }
 
+void reanalyseBuffer(FileBuffer& buffer) {
+    buffer.reanalyse(sink, screenInfo.cols);
+}
+
 void showBuffer(FileBuffer& buffer) {
     loadBuffer(buffer);
     showTopLine(buffer, 0);

@@ -21,6 +21,9 @@ BufferSink& viewerSink();
 // the screen's width.
 void loadBuffer(FileBuffer& buffer);
 void analyseBuffer(FileBuffer& buffer);
+// buffer.reanalyse likewise: a large file's lines are counted again in the
+// background.
+void reanalyseBuffer(FileBuffer& buffer);
 
 // Loads the buffer (when it is not in memory or changed on disk), then draws
 // its whole top line and its page.

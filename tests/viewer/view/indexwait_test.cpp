@@ -134,4 +134,27 @@ TEST_F(IndexBeingBuilt, ForwardSearchFindsALineNotYetCounted) {
     EXPECT_EQ(rowText(22, 1, 10), "line 19990");
 }
 
+// The word break key lays a large file out again in the background too: it
+// returns with the first page, the page goes back to the top, and the lines
+// come as they are counted.
+TEST_F(IndexBeingBuilt, WordBreakLaysALargeFileOutAgainInTheBackground) {
+    FileBuffer& b = loadLines();
+    holdIndexBuilder(false);
+    b.waitForIndex(viewerSink(), INT64_MAX, -1);
+    handleViewKey(b, keys::PgDn);
+    ASSERT_EQ(b.textTop, 23);
+    holdIndexBuilder(true, 3);
+    handleViewKey(b, 'W');
+    EXPECT_EQ(b.inForce().wordBreak, 1);
+    EXPECT_EQ(b.indexing(), 1);
+    EXPECT_EQ(b.textTop, 0);
+    EXPECT_EQ(rowText(2, 1, 6), "line 1");
+    EXPECT_EQ(shownCount(), countField(b.lineCount, true));
+    holdIndexBuilder(false);
+    handleViewKey(b, keys::End);
+    EXPECT_EQ(b.indexing(), 0);
+    EXPECT_EQ(b.lineCount, 20000); // (no line is long enough to break)
+    settings.view.wordBreak = 0;
+}
+
 } // namespace
