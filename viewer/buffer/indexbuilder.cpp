@@ -24,10 +24,10 @@ namespace {
 int64_t firstRound() {
     return std::min<int64_t>(256 << 10, parallelChunkBytes());
 }
-constexpr int64_t largestRound = int64_t(256) << 20;
+constexpr int64_t largestRound = int64_t(1) << 30;
 // Nor does a round write more records than this (a file of NULs, say, has
 // a line for every byte).
-constexpr int64_t mostRoundLines = int64_t(16) << 20;
+constexpr int64_t mostRoundLines = int64_t(32) << 20;
 // The byte-by-byte pass says how far it is this often.
 int64_t sequentialStep() {
     return std::min<int64_t>(1 << 20, parallelChunkBytes());
