@@ -127,7 +127,8 @@ void IndexBuilder::buildInRounds() {
         }
         lines += ends;
         // Each chunk's pages on the thread of its own, like its scanning.
-        forEachInParallel(chunks, [this, c](Chunk& chunk) { forget(chunk.from - c, chunk.to - c); });
+        forEachInParallel(chunks,
+                          [this, c](Chunk& chunk) { forget(chunk.from - c, chunk.to - c); });
         // The next round twice as large, but of no more lines than a round
         // may have at this density.
         const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
