@@ -1,7 +1,7 @@
 // FileBuffer: one file loaded into the viewer.
 //
 // Holds the file's directory entry (FileInfo), its whole contents in one
-// block with a line index, the scroll positions, ten bookmarks, the search
+// block (a regular file's mapped, piped input's read) with a line index, the scroll positions, ten bookmarks, the search
 // mark and the syntax style chosen for it. The buffer owns its FileInfo, its
 // contents and its index, and frees them itself. Nothing writes into the
 // contents once read: a line is a start and a length in the index, and its
@@ -25,7 +25,11 @@
 // calls below (stamp(), changedOnDisk()), never under the screen lock, so a
 // stat that hangs never holds up drawing. load and analyse spread the work
 // for a large buffer over a few worker threads of their own, which touch only
-// the contents and the index and have ended when the call returns.
+// the contents and the index and have ended when the call returns. A large
+// file's index is built by an IndexBuilder on a thread of its own that
+// lives on after load (see indexing()): it writes only records past the
+// lines taken so far, and the buffer ends it before the contents or the
+// index go.
 #pragma once
 
 #include <algorithm>
