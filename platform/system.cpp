@@ -11,6 +11,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstring>
 #include <locale.h>
 
@@ -431,6 +435,10 @@ void sysCloseDescriptor(int fd) {
 
 void sysEndProgramNow(int status) {
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check a normal end would run under the address sanitizer.
+    __lsan_do_leak_check();
+#endif
     _exit(status);
 }
 
