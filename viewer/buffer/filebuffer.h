@@ -1,8 +1,9 @@
 // FileBuffer: one file loaded into the viewer.
 //
 // Holds the file's directory entry (FileInfo), its whole contents in one
-// block (a regular file's mapped, piped input's read) with a line index, the scroll positions, ten bookmarks, the search
-// mark and the syntax style chosen for it. The buffer owns its FileInfo, its
+// block (a regular file's mapped, piped input's read) with a line index, the
+// scroll positions, ten bookmarks, the search mark and the syntax style
+// chosen for it. The buffer owns its FileInfo, its
 // contents and its index, and frees them itself. Nothing writes into the
 // contents once read: a line is a start and a length in the index, and its
 // line end stays in the contents as it came (the hexadecimal view shows it).
