@@ -137,10 +137,7 @@ void FileBuffer::unload(int release) {
     // Standard input cannot be read again, whatever `piped` was set to.
     if (!release || info->piped || readsStdin() || !contents)
         return;
-    stopIndexing();
-    lineCount = 0;
-    lines.reset();
-    lineCapacity = 0;
+    dropIndex();
     dropContents();
 }
 
@@ -191,9 +188,7 @@ void FileBuffer::load(BufferSink& sink, int width) {
     if (style == findStyleForFile(info->fullName))
         style = findStyleForFile(info->fullName, contents.get(), contentsSize);
     // A large file shows its first page while the rest is indexed.
-    bool named = !info->piped && !readsStdin();
-    if (!named || contentsSize < backgroundIndexBytes() || !analyseInBackground(sink, width))
-        analyse(sink, width);
+    reanalyse(sink, width);
     if (live()) {
         // What is there now shows at once; the rest is read as it comes.
         // A large input gets a first helping that fills the page many times.

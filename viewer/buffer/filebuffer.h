@@ -182,10 +182,10 @@ public:
     // columns, layout and syntax start states). Needs contents; reports its
     // progress to the sink.
     void analyse(BufferSink& sink, int width);
-    // analyse() for a key that changes what a line is (word break, the
-    // character set with word break): a large named file is indexed again
-    // in the background, as load does, so the key returns with its first
-    // page.
+    // analyse(), but a named file of backgroundIndexBytes() or more is
+    // indexed in the background and the call returns with its first page:
+    // what load does, and the keys that change what a line is (word break,
+    // the character set with word break).
     void reanalyse(BufferSink& sink, int width);
 
     // While the index of a large file is still being built on a thread of
@@ -330,6 +330,8 @@ private:
     // Ends a builder still at work (its lines so far are dropped with the
     // index that follows).
     void stopIndexing();
+    // No index: the builder ended, the records freed, lineCount 0.
+    void dropIndex();
     // The buffer of redirected standard input: the one without a file name.
     bool readsStdin() const { return info->fullName.length() == 0; }
     // 1 read, 0 failed (nothing loaded), 3 read but cut: a file listed as

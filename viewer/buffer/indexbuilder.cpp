@@ -140,7 +140,7 @@ void IndexBuilder::buildInRounds() {
     // The last line of a text without a final line end counts too (so does
     // the one line of an empty file); in a binary file the bytes after the
     // last line end form no line.
-    bool unterminated = !binary && size > 0 && c[size - 1] != CR && c[size - 1] != LF;
+    bool unterminated = !binary && lastLineOpen(c, size);
     if (unterminated || size == 0)
         records[++lines] = LineRecord(size, statePlain, 0);
     publish(lines, size, binary, true);
@@ -151,8 +151,7 @@ void IndexBuilder::buildSequentially() {
     const int64_t size = job.size;
     // The NUL after the contents ends an unterminated last line; should the
     // contents prove binary, that line is no line.
-    const unsigned char lastByte = size > 0 ? c[size - 1] : 0;
-    const bool open = size > 0 && lastByte != CR && lastByte != LF && lastByte != 0;
+    const bool open = lastLineOpen(c, size);
     SequentialScan scan{c,         size,     size + (open ? 1 : 0), job.wordBreak,
                         job.width, job.utf8, job.analysis.get(),    false};
     while (!scan.done()) {

@@ -88,13 +88,26 @@ bool announceAnalysis(BufferSink& sink, Style* style) {
     return true;
 }
 
+// The analysis of the buffer's style, begun; null without the memory for
+// it (the file is then indexed without syntax states).
+std::unique_ptr<SyntaxAnalysis> startSyntaxAnalysis(Style& style) {
+    std::unique_ptr<SyntaxAnalysis> analysis(new (std::nothrow) SyntaxAnalysis);
+    if (analysis)
+        beginSyntaxAnalysis(*analysis, style);
+    return analysis;
+}
+
 } // namespace
 
-void FileBuffer::analyse(BufferSink& sink, int width) {
+void FileBuffer::dropIndex() {
     stopIndexing();
     lines.reset();
     lineCount = 0;
     lineCapacity = 0;
+}
+
+void FileBuffer::analyse(BufferSink& sink, int width) {
+    dropIndex();
     if (!contents)
         return;
     const bool syntax = announceAnalysis(sink, style);
@@ -118,7 +131,7 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
         sink.progress("Binary file detected...");
     // The last line of a text without a final line end counts too; in a
     // binary file the bytes after the last line end form no line.
-    bool unterminated = !binary && size > 0 && c[size - 1] != CR && c[size - 1] != LF;
+    bool unterminated = !binary && lastLineOpen(c, size);
     const int64_t ends = count;
     if (unterminated || size == 0)
         count++;
@@ -145,13 +158,9 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     indexApproximate = false;
     lines[0] = LineRecord(0, statePlain, 0);
     if ((syntax && !binary) || wordBreak) {
-        // Without the memory the file is indexed without syntax states.
         std::unique_ptr<SyntaxAnalysis> analysis;
-        if (syntax && !binary) {
-            analysis.reset(new (std::nothrow) SyntaxAnalysis);
-            if (analysis)
-                beginSyntaxAnalysis(*analysis, *style);
-        }
+        if (syntax && !binary)
+            analysis = startSyntaxAnalysis(*style);
         SequentialScan scan{c,
                             size,
                             size + (unterminated ? 1 : 0),
@@ -185,10 +194,7 @@ void FileBuffer::reanalyse(BufferSink& sink, int width) {
 }
 
 bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
-    stopIndexing();
-    lines.reset();
-    lineCount = 0;
-    lineCapacity = 0;
+    dropIndex();
     if (!contents)
         return false;
     // At most one line a byte, and the entry after the last; never more than
@@ -211,11 +217,8 @@ bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
                           width,
                           charset == charsetUtf8,
                           nullptr};
-    if (syntax) {
-        job.analysis.reset(new (std::nothrow) SyntaxAnalysis);
-        if (job.analysis)
-            beginSyntaxAnalysis(*job.analysis, *style);
-    }
+    if (syntax)
+        job.analysis = startSyntaxAnalysis(*style);
     table[0] = LineRecord(0, statePlain, 0);
     lines = std::move(table);
     lineCapacity = most;

@@ -41,6 +41,12 @@ inline int32_t layoutState(int bold, int underline) {
                              : statePlain;
 }
 
+// The contents' last line has no line end (nor do they end in a NUL): in a
+// text it is a line all the same, running to the end.
+inline bool lastLineOpen(const unsigned char* c, int64_t size) {
+    return size > 0 && !endsLine(c[size - 1]);
+}
+
 // Index of the first nonzero byte of a word loaded from memory.
 inline int firstMarked(uint64_t word) {
     if constexpr (std::endian::native == std::endian::little)

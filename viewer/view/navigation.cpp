@@ -122,8 +122,6 @@ int64_t hexTopForLine(const FileBuffer& buffer, int64_t line) {
 }
 
 int64_t lineForHexTop(const FileBuffer& buffer, int64_t hexRow) {
-    if (buffer.lineCount <= 0)
-        return 0;
     return buffer.lineAt(16 * hexRow);
 }
 
