@@ -14,15 +14,6 @@ namespace {
 // How long one wait lasts before the message and Esc are looked at again.
 constexpr int waitStepMs = 100;
 
-// Takes what the builder has done. Under the screen lock: the clock thread
-// draws the top line (the line count) of the buffer on screen under it.
-int takeIndexed(FileBuffer& buffer) {
-    lockScreen();
-    int moved = buffer.takeIndexed(viewerSink());
-    unlockScreen();
-    return moved;
-}
-
 // Waits until `reached` holds or the index is complete.
 template <class Reached> bool waitUntil(FileBuffer& buffer, int64_t lines, Reached reached) {
     if (!buffer.indexing() || reached())
@@ -32,7 +23,7 @@ template <class Reached> bool waitUntil(FileBuffer& buffer, int64_t lines, Reach
         showMessage(sformat("Counting lines... %i%% (Esc stops)", buffer.indexedPercent()));
         messageCountdown = 0;
         buffer.awaitIndex(lines, waitStepMs);
-        takeIndexed(buffer);
+        takeIndexedLines(buffer);
         if (escapeTyped()) {
             stopped = true;
             break;
@@ -60,8 +51,13 @@ bool waitForOffset(FileBuffer& buffer, int64_t offset) {
     return waitUntil(buffer, INT64_MAX, [&] { return offset < buffer.indexedBytes(); });
 }
 
-void takeIndexedLines(FileBuffer& buffer) {
-    takeIndexed(buffer);
+int takeIndexedLines(FileBuffer& buffer) {
+    // Under the screen lock: the clock thread draws the top line of the
+    // buffer on screen under it.
+    lockScreen();
+    int moved = buffer.takeIndexed(viewerSink());
+    unlockScreen();
+    return moved;
 }
 
 bool showIndexProgress(FileBuffer& buffer) {
@@ -69,7 +65,7 @@ bool showIndexProgress(FileBuffer& buffer) {
         return false;
     const int64_t before = buffer.lineCount;
     const int wasBinary = buffer.binary;
-    if (!takeIndexed(buffer))
+    if (!takeIndexedLines(buffer))
         return false;
     showTopLine(buffer, 0);
     // The rows past the lines indexed before were drawn empty.

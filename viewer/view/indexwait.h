@@ -22,8 +22,9 @@ bool waitForLine(FileBuffer& buffer, int64_t line);
 bool waitForOffset(FileBuffer& buffer, int64_t offset);
 
 // Takes what the builder has indexed so far, drawing nothing (before a key
-// is handled, so that it goes by every line counted).
-void takeIndexedLines(FileBuffer& buffer);
+// is handled, so that it goes by every line counted). 1 when the lines or
+// the binary mark changed.
+int takeIndexedLines(FileBuffer& buffer);
 
 // Between keys: takes what the builder of the buffer on screen has indexed
 // and shows it (the line count on the top line; the page, when its rows

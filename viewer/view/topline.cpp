@@ -22,37 +22,49 @@ CString padded(const CString& text, int width) {
     return missing > 0 ? text + CString(missing) : text;
 }
 
+// What the top line shows of the page and the buffer, as the main thread
+// last drew it, and for which buffer: the clock draws the top line again
+// with it when the file changed on disk, since the page's position, the
+// layout and the buffer's `piped` flag are the main thread's to change.
+// Under the screen lock.
+struct Numbers {
+    const FileBuffer* buffer = nullptr;
+    int format = 0;
+    long long line = 0, count = 0, percent = 0;
+    int offset = 0;
+    bool counting = false; // the index is still being built
+    bool readsStdin = false;
+};
+Numbers drawn;
+
 // Layouts 0 and 1 begin alike: line, then count or percent, then the
 // horizontal offset; a quick update writes just this part.
 // While the index is still being built, the count is the lines counted so
 // far with a "+" after it.
-void writeNumbers(int format, long long line, long long count, long long percent, int offset,
-                  bool counting) {
+void writeNumbers(const Numbers& n) {
     videoGotoXY(1, 1);
-    if (format == 1)
-        videoPrintf("%10lld " BAR " %9lld%% " BAR " ", line, percent);
-    else if (counting)
-        videoPrintf("%10lld " BAR " %9lld+ " BAR " ", line, count);
+    if (n.format == 1)
+        videoPrintf("%10lld " BAR " %9lld%% " BAR " ", n.line, n.percent);
+    else if (n.counting)
+        videoPrintf("%10lld " BAR " %9lld+ " BAR " ", n.line, n.count);
     else
-        videoPrintf("%10lld " BAR " %10lld " BAR " ", line, count);
-    if (offset > 0)
-        videoPrintf("+%4i", offset);
+        videoPrintf("%10lld " BAR " %10lld " BAR " ", n.line, n.count);
+    if (n.offset > 0)
+        videoPrintf("+%4i", n.offset);
     else
         videoPrintf("     ");
 }
 
-void writeQuick(int format, long long line, long long count, long long percent, int offset,
-                bool counting) {
-    if (format == 2) {
+void writeQuick(const Numbers& n) {
+    if (n.format == 2) {
         videoGotoXY(37, 1);
-        videoPrintf("%10lld", line);
+        videoPrintf("%10lld", n.line);
         return;
     }
-    writeNumbers(format, line, count, percent, offset, counting);
+    writeNumbers(n);
 }
 
-void writeFull(const FileBuffer& buffer, int format, long long line, long long count,
-               long long percent, int offset, bool counting, bool readsStdin) {
+void writeFull(const FileBuffer& buffer, const Numbers& n) {
     const FileInfo& info = *buffer.info;
     FileStamp stamp = buffer.stamp(); // the clock may be moving it on
     // Fixed widths keep the name field where the layout puts it, whatever
@@ -61,20 +73,28 @@ void writeFull(const FileBuffer& buffer, int format, long long line, long long c
     CString time = padded(CString(stamp.time), 7);
     char mark = stamp.changed ? '*' : ' ';
     videoGotoXY(1, 1);
-    if (format == 2) {
-        CString name = topLineName(info, readsStdin, 30);
+    if (n.format == 2) {
+        CString name = topLineName(info, n.readsStdin, 30);
         videoPrintf("%s " BAR " %s " BAR " %10lld " BAR " %10lld " BAR "%c",
                     static_cast<const char*>(date), static_cast<const char*>(time),
-                    static_cast<long long>(stamp.size), line, mark);
+                    static_cast<long long>(stamp.size), n.line, mark);
         videoWriteText(name);
     } else {
-        CString name = topLineName(info, readsStdin, screenInfo.cols - 58);
-        writeNumbers(format, line, count, percent, offset, counting);
+        CString name = topLineName(info, n.readsStdin, screenInfo.cols - 58);
+        writeNumbers(n);
         videoPrintf(" " BAR " %s " BAR " %s " BAR "%c", static_cast<const char*>(date),
                     static_cast<const char*>(time), mark);
         videoWriteText(name);
     }
     videoClearEol();
+}
+
+void writeTopLine(const FileBuffer& buffer, const Numbers& n, int quick) {
+    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
+    if (quick && !buffer.changedOnDisk())
+        writeQuick(n);
+    else
+        writeFull(buffer, n);
 }
 
 // While the index is being built the line count is not known: the share of
@@ -129,36 +149,12 @@ CString topLineName(const FileInfo& info, bool readsStdin, int width) {
     return padded(field.c_str(), width);
 }
 
-namespace {
-
-// The numbers the main thread drew last, and for which buffer: the clock
-// draws the top line again with them when the file changed on disk, since
-// the page's position is the main thread's to move. Under the screen lock.
-struct Numbers {
-    const FileBuffer* buffer = nullptr;
-    int64_t line = 0, count = 0, percent = 0;
-    int offset = 0;
-    bool counting = false;
-    bool readsStdin = false; // (the main thread changes `piped` for a while)
-};
-Numbers drawn;
-
-void writeTopLine(FileBuffer& buffer, const Numbers& n, int quick) {
-    int format = topLineFormatOf(buffer);
-    videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);
-    if (quick && !buffer.changedOnDisk())
-        writeQuick(format, n.line, n.count, n.percent, n.offset, n.counting);
-    else
-        writeFull(buffer, format, n.line, n.count, n.percent, n.offset, n.counting, n.readsStdin);
-}
-
-} // namespace
-
 void showTopLine(FileBuffer& buffer, int quick) {
     Numbers n;
     n.buffer = &buffer;
+    n.format = topLineFormatOf(buffer);
     n.count = buffer.lineCount;
-    n.line = std::min(buffer.textTop + 1, n.count);
+    n.line = std::min<long long>(buffer.textTop + 1, n.count);
     n.percent = topLinePercent(n.count, buffer.textTop, screenInfo.rows);
     n.counting = buffer.indexing();
     if (n.counting)
