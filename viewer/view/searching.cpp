@@ -414,25 +414,20 @@ const char* LineMatcher::findInBlock(const char* from, const char* end,
     for (int64_t window = firstWindow; from < end; window = std::min(2 * window, largestWindow)) {
         const char* stop = end - from > window ? from + window : end;
         const int64_t pieces = parallelPieces(stop - from, parallelChunkBytes());
-        if (pieces == 1) {
-            if (const char* hit = scan(from, stop))
-                return hit;
-        } else {
-            struct Piece {
-                const char* start;
-                const char* stop;
-                const char* hit = nullptr;
-            };
-            std::vector<Piece> parts;
-            for (int64_t k = 0; k < pieces; k++)
-                parts.push_back(
-                    {from + (stop - from) * k / pieces, from + (stop - from) * (k + 1) / pieces});
-            forEachInParallel(parts,
-                              [&scan](Piece& part) { part.hit = scan(part.start, part.stop); });
-            for (const Piece& part : parts)
-                if (part.hit)
-                    return part.hit;
-        }
+        struct Piece {
+            const char* start;
+            const char* stop;
+            const char* hit = nullptr;
+        };
+        std::vector<Piece> parts;
+        for (int64_t k = 0; k < pieces; k++)
+            parts.push_back(
+                {from + (stop - from) * k / pieces, from + (stop - from) * (k + 1) / pieces});
+        // (One piece is searched on this thread.)
+        forEachInParallel(parts, [&scan](Piece& part) { part.hit = scan(part.start, part.stop); });
+        for (const Piece& part : parts)
+            if (part.hit)
+                return part.hit;
         from = stop;
     }
     return nullptr;
