@@ -299,11 +299,17 @@ char* sysRemapFile(char* bytes, std::int64_t oldSize, std::FILE* file, std::int6
     return contents.bytes;
 }
 
-void sysForgetMappedPages(const char* bytes, std::int64_t size, std::int64_t from,
-                          std::int64_t to) {
-    if (!bytes || pageSize == 0 || size < 0 || onHeap(size))
+void sysForgetMappedPages(const char* bytes, std::int64_t from, std::int64_t to) {
+    if (!bytes || pageSize == 0)
         return;
-    const std::uintptr_t whole = pageOf(static_cast<std::uintptr_t>(size));
+    // The mapping's slot knows its shared part: the whole pages that the
+    // guard covers (none for a copy on the heap, which has no slot or an
+    // empty one).
+    const int slot = findSlot(bytes);
+    if (slot < 0)
+        return;
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t whole = slots[slot].end.load(std::memory_order_acquire) - base;
     const std::uintptr_t begin =
         pageOf(static_cast<std::uintptr_t>(std::max<std::int64_t>(from, 0)) + pageSize - 1);
     const std::uintptr_t end =

@@ -54,13 +54,14 @@ void sysUnmapFile(char* bytes, std::int64_t size);
 char* sysRemapFile(char* bytes, std::int64_t oldSize, std::FILE* file, std::int64_t newSize,
                    int& error);
 
-// Lets go of the pages in [from, to) of a mapping of `size` bytes (as
-// sysMapFile made it) that this process has touched: they stay in the page
-// cache and are read again at the next touch, and the end of the program
-// need not let go of them one by one. Only the whole pages shared with the
-// file are let go (the copied last page never is); a copy on the heap is
-// left alone. Any thread.
-void sysForgetMappedPages(const char* bytes, std::int64_t size, std::int64_t from, std::int64_t to);
+// Lets go of the pages in [from, to) of a mapping (its first byte as
+// sysMapFile or sysRemapFile returned it) that this process has touched:
+// they stay in the page cache and are read again at the next touch, and the
+// end of the program need not let go of them one by one. Only the whole
+// pages shared with the file are let go (the copied last page never is);
+// bytes that are no mapping (a copy on the heap, memory of the caller's
+// own) are left alone. Any thread.
+void sysForgetMappedPages(const char* bytes, std::int64_t from, std::int64_t to);
 
 // 1 when a page of this mapping (its first byte as sysMapFile returned it)
 // was found past the file's end since it was mapped, so that some of its

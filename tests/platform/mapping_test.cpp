@@ -60,6 +60,27 @@ protected:
     TempDir dir;
 };
 
+// Pages let go of are read again from the file; a copy on the heap, or
+// memory that is no mapping at all, is never touched.
+TEST_F(Mapping, ForgottenPagesReadTheFileAgainAndOtherMemoryIsLeftAlone) {
+    const std::int64_t sizes[] = {page / 2, 8 * page + 100};
+    for (std::int64_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::string contents = pattern(size, 3);
+        std::string path = write(contents);
+        char* bytes = map(path, size);
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(std::string(bytes, std::size_t(size)), contents);
+        sysForgetMappedPages(bytes, 0, size);
+        EXPECT_EQ(std::string(bytes, std::size_t(size)), contents);
+        EXPECT_EQ(bytes[size], 0);
+        sysUnmapFile(bytes, size);
+    }
+    std::vector<char> own(std::size_t(4 * page), 'x');
+    sysForgetMappedPages(own.data(), 0, 4 * page);
+    EXPECT_EQ(std::string(own.begin(), own.end()), std::string(std::size_t(4 * page), 'x'));
+}
+
 TEST_F(Mapping, BytesAreTheFilesAndAZeroFollows) {
     const std::int64_t sizes[] = {0,        1,        page - 1,      page,
                                   page + 1, 3 * page, 3 * page + 17, (5 << 20) + 3};

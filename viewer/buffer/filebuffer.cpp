@@ -215,9 +215,7 @@ void FileBuffer::setSize(int64_t size) {
 }
 
 void FileBuffer::forgetPages(int64_t from, int64_t to) const {
-    const int64_t mapped = contents.get_deleter().mappedSize;
-    if (contents && mapped >= 0)
-        sysForgetMappedPages(contents.get(), mapped, from, to);
+    sysForgetMappedPages(contents.get(), from, to);
 }
 
 int FileBuffer::takeContents(BufferBytes data, int64_t size) {

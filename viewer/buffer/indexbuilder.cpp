@@ -82,8 +82,7 @@ void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done,
 }
 
 void IndexBuilder::forget(int64_t from, int64_t to) const {
-    if (job.mappedSize >= 0)
-        sysForgetMappedPages(reinterpret_cast<const char*>(job.contents), job.mappedSize, from, to);
+    sysForgetMappedPages(reinterpret_cast<const char*>(job.contents), from, to);
 }
 
 void IndexBuilder::build() {

@@ -29,12 +29,9 @@ class IndexBuilder {
 public:
     struct Job {
         const unsigned char* contents; // size bytes and a NUL
-        int64_t size;
-        // The size they were mapped with (their pages are let go of once
-        // indexed), or -1 when they were read into memory.
-        int64_t mappedSize;
-        LineRecord* records; // records[0] holds the first line's start
-        int64_t last;        // records[0 .. last] may be written
+        int64_t size;                  // (the pages of a mapping are let go of once indexed)
+        LineRecord* records;           // records[0] holds the first line's start
+        int64_t last;                  // records[0 .. last] may be written
         bool wordBreak;
         int width;
         bool utf8;

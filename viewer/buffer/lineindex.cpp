@@ -210,7 +210,6 @@ bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
     const bool syntax = announceAnalysis(sink, style);
     IndexBuilder::Job job{reinterpret_cast<const unsigned char*>(contents.get()),
                           contentsSize,
-                          contents.get_deleter().mappedSize,
                           table.get(),
                           most - 1,
                           inForce().wordBreak != 0,
