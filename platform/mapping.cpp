@@ -201,6 +201,26 @@ Contents heapCopy(int fd, std::int64_t size, int& error) {
     return {bytes, reinterpret_cast<std::uintptr_t>(bytes), got < size};
 }
 
+// An anonymous read-only zero region of `length` bytes. A large one starts
+// at a multiple of 2 MiB, so that the system can map the file's large page
+// cache pieces whole: a scan of the mapping then takes a fraction of the
+// faults.
+void* alignedRegion(std::size_t length) {
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    if (length < huge || length > SIZE_MAX - huge)
+        return mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* region = mmap(nullptr, length + huge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED)
+        return region;
+    const auto start = reinterpret_cast<std::uintptr_t>(region);
+    const std::uintptr_t aligned = (start + huge - 1) & ~std::uintptr_t(huge - 1);
+    if (aligned > start)
+        munmap(region, aligned - start);
+    if (const std::uintptr_t end = start + length + huge; end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    return reinterpret_cast<void*>(aligned);
+}
+
 // An anonymous zero region of the whole pages up to size, plus one: the
 // file's whole pages are mapped over its start, the part of the last page
 // that the file holds is copied into it.
@@ -212,7 +232,7 @@ Contents mapped(int fd, std::int64_t size, int& error) {
     std::size_t length = regionLength(size);
     std::size_t whole = pageOf(static_cast<std::uintptr_t>(size));
     std::size_t tail = static_cast<std::size_t>(size) - whole;
-    void* region = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* region = alignedRegion(length);
     if (region == MAP_FAILED) {
         error = errno;
         return {};

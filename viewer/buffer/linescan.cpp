@@ -53,48 +53,54 @@ std::vector<Chunk> splitRange(const unsigned char* c, int64_t from, int64_t to) 
 }
 
 // Counting without word break: a LF ends a line, a CR not followed by LF
-// ends one, a NUL ends one. Text without CR and NUL, the common case, is
-// counted without a branch per line: sixteen bytes at a time, LFs and layout
-// switches are summed in byte-wide counters (emptied every 255 steps); only
-// a chunk that holds a CR or NUL is walked again line end by line end.
-void countChunk(Chunk& chunk) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
+// ends one, a NUL ends one. Text without CR, NUL and layout switches, the
+// common case, is counted without a branch per line: 32 bytes at a time, LFs
+// are summed in byte-wide counters (emptied every 255 steps) and the other
+// bytes that matter are only looked for. A chunk that holds any of them is
+// walked again: its switches counted, and line end by line end when it holds
+// a CR or NUL. (Built for AVX2 as well, where the processor has it.)
+__attribute__((target_clones("avx2", "default"))) void countChunk(Chunk& chunk) {
+    using Bytes = unsigned char __attribute__((vector_size(32)));
     const unsigned char* p = chunk.from;
-    int64_t lineFeeds = 0, bold = 0, underline = 0;
-    bool crOrNul = false;
+    int64_t lineFeeds = 0;
+    bool special = false;
     auto sum = [](Bytes v) {
-        unsigned char b[16];
+        unsigned char b[sizeof v];
         std::memcpy(b, &v, sizeof b);
         int64_t n = 0;
         for (unsigned char x : b)
             n += x;
         return n;
     };
-    while (chunk.to - p >= 16) {
-        Bytes lf = {}, b2 = {}, b19 = {}, special = {};
-        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
+    while (chunk.to - p >= 32) {
+        Bytes lf = {}, other = {};
+        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 32, 255); steps > 0; steps--) {
             Bytes x;
             std::memcpy(&x, p, sizeof x);
             lf -= (Bytes)(x == LF);
-            b2 -= (Bytes)(x == 2);
-            b19 -= (Bytes)(x == 19);
-            special |= (Bytes)((x == CR) | (x == 0));
-            p += 16;
+            other |= (Bytes)((x == CR) | (x == 0) | (x == 2) | (x == 19));
+            p += 32;
         }
         lineFeeds += sum(lf);
-        bold += sum(b2);
-        underline += sum(b19);
-        crOrNul |= sum(special) != 0;
+        special |= sum(other) != 0;
     }
     for (; p < chunk.to; p++) {
         lineFeeds += *p == LF;
-        bold += *p == 2;
-        underline += *p == 19;
+        special |= *p == CR || *p == 0 || isLayoutByte(*p);
+    }
+    chunk.lineEnds = lineFeeds;
+    chunk.plain = !special;
+    if (!special)
+        return;
+    int bold = 0, underline = 0;
+    bool crOrNul = false;
+    for (p = chunk.from; p < chunk.to; p++) {
+        bold ^= *p == 2;
+        underline ^= *p == 19;
         crOrNul |= *p == CR || *p == 0;
     }
-    chunk.bold = bold & 1;
-    chunk.underline = underline & 1;
-    chunk.lineEnds = lineFeeds;
+    chunk.bold = bold;
+    chunk.underline = underline;
     if (!crOrNul)
         return;
     chunk.lineEnds = 0;
@@ -128,49 +134,77 @@ int64_t countWithWordBreak(const unsigned char* c, int64_t size, int width, bool
     return n;
 }
 
+namespace {
+
+// Where a chunk starts: the record of the line its first line end ends (the
+// one before its first entry) and the layout switches in force there.
+struct ChunkStart {
+    int64_t record;
+    int bold;
+    int underline;
+};
+
+// Writes the entries after the line ends of one counted chunk, the first to
+// records[start.record + 1], none past records[limit]; in a binary buffer
+// (binary) the layout switches are no switches.
+void indexChunk(const unsigned char* c, const Chunk& chunk, ChunkStart start, LineRecord* records,
+                int64_t limit, bool binary) {
+    int64_t rec = start.record;
+    const int64_t last = std::min(limit, start.record + chunk.lineEnds);
+    int bold = start.bold, underline = start.underline;
+    const unsigned char* p = chunk.from;
+    if (chunk.plain) {
+        // Only LFs end its lines, each one byte long, and the layout stays
+        // as it was where the chunk starts.
+        const int32_t state = layoutState(bold, underline);
+        while ((p = static_cast<const unsigned char*>(std::memchr(p, LF, chunk.to - p)))) {
+            ++p;
+            if (++rec <= last)
+                records[rec] = LineRecord(p - c, state, 1);
+        }
+        return;
+    }
+    bool layout = !binary;
+    while ((p = layout ? findSpecial<true>(p, chunk.to) : findSpecial<false>(p, chunk.to)) <
+           chunk.to) {
+        unsigned char b = *p++;
+        if (!endsLine(b)) {
+            (b == 2 ? bold : underline) ^= 1;
+            continue;
+        }
+        if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
+            continue; // the LF ends this line
+        // A CR LF pair lies in one chunk.
+        int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
+        // The entry after the line that ends here, the last one's too;
+        // never one of the next chunk's (should the bytes have changed since
+        // they were counted: a file cut under its mapping).
+        if (++rec <= last)
+            records[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
+    }
+}
+
+// Where the chunk after this one starts.
+ChunkStart nextStart(ChunkStart start, const Chunk& chunk, bool binary) {
+    return {start.record + chunk.lineEnds, start.bold ^ (chunk.bold && !binary),
+            start.underline ^ (chunk.underline && !binary)};
+}
+
+} // namespace
+
 void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord* records,
                  int64_t first, int64_t limit, bool binary, int bold, int underline) {
     // Where each chunk starts: its first record and the layout switches in
     // force.
-    struct Start {
-        int64_t record;
-        int bold;
-        int underline;
-    };
-    std::vector<Start> starts;
-    Start s{first, bold, underline};
+    std::vector<ChunkStart> starts;
+    ChunkStart s{first, bold, underline};
     for (const Chunk& chunk : chunks) {
         starts.push_back(s);
-        s.record += chunk.lineEnds;
-        s.bold ^= chunk.bold && !binary;
-        s.underline ^= chunk.underline && !binary;
+        s = nextStart(s, chunk, binary);
     }
-    auto index = [&](Chunk& chunk) {
-        const Start& start = starts[&chunk - chunks.data()];
-        int64_t rec = start.record;
-        const int64_t last = std::min(limit, start.record + chunk.lineEnds);
-        int bold = start.bold, underline = start.underline;
-        bool layout = !binary;
-        const unsigned char* p = chunk.from;
-        while ((p = layout ? findSpecial<true>(p, chunk.to) : findSpecial<false>(p, chunk.to)) <
-               chunk.to) {
-            unsigned char b = *p++;
-            if (!endsLine(b)) {
-                (b == 2 ? bold : underline) ^= 1;
-                continue;
-            }
-            if (b == CR && (p < chunk.to ? *p : chunk.next) == LF)
-                continue; // the LF ends this line
-            // A CR LF pair lies in one chunk.
-            int endLength = b == LF && p - 1 > chunk.from && p[-2] == CR ? 2 : 1;
-            // The entry after the line that ends here, the last one's too;
-            // never one of the next chunk's (should the bytes have changed
-            // since they were counted: a file cut under its mapping).
-            if (++rec <= last)
-                records[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
-        }
-    };
-    forEachInParallel(chunks, index);
+    forEachInParallel(chunks, [&](Chunk& chunk) {
+        indexChunk(c, chunk, starts[&chunk - chunks.data()], records, limit, binary);
+    });
 }
 
 bool SequentialScan::run(LineRecord* records, int64_t to, int64_t last) {

@@ -101,6 +101,7 @@ struct Chunk {
     int nul = 0;
     int bold = 0; // parity of the switches in the chunk
     int underline = 0;
+    bool plain = false; // no CR, NUL or layout switch: only LFs end lines
 };
 
 // Bytes [from, to) of the contents c, in pieces for the threads (of at

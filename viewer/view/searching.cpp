@@ -402,12 +402,17 @@ const char* LineMatcher::findInBlock(const char* from, const char* end,
     if (needle.empty() || end < from)
         return nullptr;
     const int64_t reach = static_cast<int64_t>(needle.size()) - 1;
-    auto scan = [this, end, reach, pages](const char* start, const char* stop) {
+    // Pages the index builder has yet to go through are left to it: letting
+    // go of them here would only have it fault them in again.
+    const int64_t forgetTo = !pages              ? 0
+                             : pages->indexing() ? pages->indexedBytes()
+                                                 : pages->contentsSize;
+    auto scan = [this, end, reach, pages, forgetTo](const char* start, const char* stop) {
         const char* to = end - stop > reach ? stop + reach : end;
         const char* hit = memsrch(start, static_cast<unsigned long>(to - start), needleSearch);
         if (pages) {
             const char* base = pages->contents.get();
-            pages->forgetPages(start - base, (hit ? hit : stop) - base);
+            pages->forgetPages(start - base, std::min((hit ? hit : stop) - base, forgetTo));
         }
         return hit;
     };
