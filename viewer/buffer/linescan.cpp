@@ -64,7 +64,7 @@ __attribute__((target_clones("avx2", "default"))) void countChunk(Chunk& chunk) 
     const unsigned char* p = chunk.from;
     int64_t lineFeeds = 0;
     bool special = false;
-    auto sum = [](Bytes v) {
+    auto sum = [](const Bytes& v) {
         unsigned char b[sizeof v];
         std::memcpy(b, &v, sizeof b);
         int64_t n = 0;

@@ -298,9 +298,11 @@ TEST_F(FileBufferTest, LongLinesStayWhole) {
 }
 
 // Random texts of the bytes that matter, long enough to cross the scanner's
-// 16-byte steps, against the byte-by-byte model: with and without word
+// 32-byte steps, against the byte-by-byte model: with and without word
 // break, read and indexed whole and in pieces of a few bytes on several
-// threads, and indexed in the background in rounds of a few bytes.
+// threads, and indexed in the background in rounds of a few bytes. A
+// quarter of them hold no CR, NUL or layout switch: the plain text that is
+// counted and indexed by a way of its own.
 TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
     const char alphabet[] = {'a',        'b',        ' ',        '\n',       '\r', '\0',
                              2,          19,         char(0x82), char(0x93), '\t', char(0xE9),
@@ -310,8 +312,11 @@ TEST_F(FileBufferTest, AgreesWithTheModelOnRandomTexts) {
         std::string s;
         size_t length = random() % 300;
         bool rare = round % 2; // half of the texts mostly letters, long lines
-        for (size_t i = 0; i < length; i++)
-            s += rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
+        bool plain = round % 4 == 2;
+        for (size_t i = 0; i < length; i++) {
+            char b = rare && random() % 8 ? 'a' : alphabet[random() % sizeof alphabet];
+            s += plain && (b == '\r' || b == '\0' || b == 2 || b == 19) ? '\n' : b;
+        }
         for (int pass = 0; pass < 5; pass++) {
             int wordBreak = pass == 2 || pass == 4;
             testChunkBytes = pass == 1 || pass >= 3 ? 7 : int64_t(1) << 40;
