@@ -22,8 +22,9 @@ std::string shownCount() {
     return rowText(1, 14, 23);
 }
 
-// A file of 20,000 lines whose index is built in the background in steps
-// of 4 KiB, held after the first page.
+// A file of 100,000 lines whose index is built in the background in rounds
+// of 4 KiB and up, held after the first page (a few rounds go on, never
+// enough to reach line 90,000).
 class IndexBeingBuilt : public ViewFixture {
 protected:
     void SetUp() override {
@@ -43,10 +44,10 @@ protected:
         ViewFixture::TearDown();
     }
     FileBuffer& loadLines() {
-        FileBuffer& b = load(numberedLines(20000));
+        FileBuffer& b = load(numberedLines(100000));
         EXPECT_EQ(b.indexing(), 1);
         EXPECT_GE(b.lineCount, 1000);
-        EXPECT_LT(b.lineCount, 20000);
+        EXPECT_LT(b.lineCount, 100000);
         return b;
     }
 
@@ -68,7 +69,7 @@ TEST_F(IndexBeingBuilt, FirstPageShowsWithTheLinesCountedSoFar) {
     b.waitForIndex(viewerSink(), INT64_MAX, -1);
     EXPECT_EQ(b.indexing(), 0);
     showTopLine(b, 0);
-    EXPECT_EQ(shownCount(), countField(20000, false));
+    EXPECT_EQ(shownCount(), countField(100000, false));
 }
 
 TEST_F(IndexBeingBuilt, TheLineCountGrowsBetweenKeys) {
@@ -93,14 +94,14 @@ TEST_F(IndexBeingBuilt, KeysThatNeedEveryLineWaitForItAndEscStopsThem) {
         int64_t top;       // once the lines are counted
         bool whole;        // it waits for every line, not only up to its own
     } cases[] = {
-        {"End", keys::End, "", 20000 - 23, true},
-        {"line past the count", 'G', "15000\r", 14999, false},
+        {"End", keys::End, "", 100000 - 23, true},
+        {"line past the count", 'G', "90000\r", 89999, false},
         // From no mark, backward starts again at the last line.
-        {"backward search again", 'A', "", 19998 - 20, true},
+        {"backward search again", 'A', "", 99998 - 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        lastSearch = "line 19999";
+        lastSearch = "line 99999";
         searchForward = 0;
         FileBuffer& b = loadLines();
         pushText(c.typed);
@@ -115,7 +116,7 @@ TEST_F(IndexBeingBuilt, KeysThatNeedEveryLineWaitForItAndEscStopsThem) {
         handleViewKey(b, c.key);
         if (c.whole) {
             EXPECT_EQ(b.indexing(), 0);
-            EXPECT_EQ(b.lineCount, 20000);
+            EXPECT_EQ(b.lineCount, 100000);
         }
         EXPECT_GT(b.lineCount, c.top);
         EXPECT_EQ(b.textTop, c.top);
@@ -153,7 +154,7 @@ TEST_F(IndexBeingBuilt, WordBreakLaysALargeFileOutAgainInTheBackground) {
     holdIndexBuilder(false);
     handleViewKey(b, keys::End);
     EXPECT_EQ(b.indexing(), 0);
-    EXPECT_EQ(b.lineCount, 20000); // (no line is long enough to break)
+    EXPECT_EQ(b.lineCount, 100000); // (no line is long enough to break)
     settings.view.wordBreak = 0;
 }
 
