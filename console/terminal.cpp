@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/keydecode.h"
+#include "console/terminfo.h"
 #include "console/termsignals.h"
 #include "utf8.h"
 
@@ -300,9 +301,13 @@ bool terminalMeasure(int& rows, int& cols) {
 
 // Whether terminfo describes the terminal type of TERM. ncurses keeps (and
 // never frees) what it allocated for a type it cannot find, so the viewer
-// would end with that allocation lost; the lookup runs in a child process
-// that ends at once, and the viewer asks ncurses only about a type it knows.
+// would end with that allocation lost: the viewer asks ncurses only about a
+// type it knows. An entry found where ncurses looks is known; any other type
+// is looked up by ncurses in a child process that ends at once (a fork and
+// a second load of the description, which the usual start does without).
 bool terminalTypeKnown(int fd) {
+    if (terminfoEntryFound(std::getenv("TERM")))
+        return true;
     const pid_t child = fork();
     if (child < 0)
         return true; // let newterm find out
