@@ -54,9 +54,9 @@ bool StyleReader::readLine() {
     for (;;) {
         if (offset >= size)
             return false;
-        long long end = offset;
-        while (end < size && end - offset < 1023 && data[end] != '\n')
-            ++end;
+        const size_t most = static_cast<size_t>(std::min<long long>(size - offset, 1023));
+        const char* feed = static_cast<const char*>(std::memchr(data + offset, '\n', most));
+        long long end = feed ? feed - data : offset + static_cast<long long>(most);
         if (end < size && data[end] == '\n' && end - offset < 1023)
             ++end; // the part holds its line feed
         line.assign(data + offset, static_cast<size_t>(end - offset));
