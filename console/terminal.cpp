@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -47,6 +48,7 @@ struct Terminal {
     int cursorShape = 2;
     int rows = 0; // the terminal's present size
     int cols = 0;
+    std::bitset<256> pairsMade; // the colour pairs given to ncurses so far
     std::vector<Cell> shown;
     KeyDecoder decoder;
     std::deque<int> keys;
@@ -90,6 +92,7 @@ int ansiColour(int cga) {
 
 void initColours() {
     drv.colours = 0;
+    drv.pairsMade.reset();
     if (!has_colors() || start_color() == ERR)
         return;
     // Pair 0 stands for white on black, so that pair numbers are
@@ -101,13 +104,17 @@ void initColours() {
         drv.colours = 8;
     else
         return;
-    int n = drv.colours;
-    for (int bg = 0; bg < n; ++bg)
-        for (int fg = 0; fg < n; ++fg) {
-            int pair = (fg ^ 7) + n * bg;
-            if (pair)
-                init_pair(short(pair), short(ansiColour(fg)), short(ansiColour(bg)));
-        }
+    // The pairs are made when a cell first needs one (usePair): a screen
+    // shows a few of them, and making all of them delayed every start.
+}
+
+// Makes the colour pair a cell needs, the first time it is needed.
+void usePair(short pair) {
+    if (pair == 0 || drv.pairsMade.test(size_t(pair)))
+        return;
+    int n = drv.colours, fg = (pair % n) ^ 7, bg = pair / n;
+    init_pair(pair, short(ansiColour(fg)), short(ansiColour(bg)));
+    drv.pairsMade.set(size_t(pair));
 }
 
 // The ncurses attributes and colour pair of a cell attribute. The blink
@@ -132,6 +139,7 @@ void cellStyle(int attribute, attr_t& attrs, short& pair) {
             attrs |= A_BOLD;
         break;
     }
+    usePair(pair);
 }
 
 // Draws the cell at (y, x), 0-based; room is the number of columns left on
