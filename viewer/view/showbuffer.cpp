@@ -100,8 +100,11 @@ void reanalyseBuffer(FileBuffer& buffer) {
 
 void showBuffer(FileBuffer& buffer) {
     loadBuffer(buffer);
+    // The top line and the page reach the terminal in one update.
+    lockScreen();
     showTopLine(buffer, 0);
     redraw(buffer);
+    unlockScreen();
 }
 
 void switchToBuffer(BufferList& list, int& current, int index) {
