@@ -393,7 +393,10 @@ bool terminalOpen(int& rows, int& cols) {
     drv.rows = LINES;
     drv.cols = COLS;
     resizeNotice = false;
-    resetShown();
+    // The new screen's window is blank, as cells of blanks in attribute 7
+    // draw (white on black, pair 0): the first flush draws only the others,
+    // after the clear that ncurses begins a screen with.
+    drv.shown.assign(size_t(drv.rows) * size_t(drv.cols), byteCell(' ', 7));
     prepareSignalRestore();
     armSignalRestore(true);
     drv.open = true;
