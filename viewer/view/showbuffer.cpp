@@ -33,8 +33,11 @@ public:
     }
     void described(FileBuffer& buffer) override {
         giveKeysBack();
+        // The top line and the bottom row reach the terminal in one update.
+        lockScreen();
         showTopLine(buffer, 0);
         redrawIdleLine();
+        unlockScreen();
     }
     void indexed() override {
         giveKeysBack();
