@@ -3,7 +3,9 @@
 // same file in the same run:
 //
 //   first page  from starting `vis FILE` (and `less FILE`) until the file's
-//               first line is on screen;
+//               first line is on screen: the median of several fresh starts
+//               of each (--starts, by turns), its spread printed below the
+//               table;
 //   search      from the Scan key "/" (prompt, the marker word, Enter) until
 //               the marker's line, 97% of the way through, is on screen,
 //               beside `grep -c MARKER FILE`;
@@ -15,15 +17,16 @@
 //   quit        from the quit key "q" until the process has ended.
 //
 // Each of the viewer's figures comes from a run of its own (first page and
-// quit; first page, search and quit; first page, End and quit), so that the
-// search and End start from the state the first page leaves. Every step has
-// the file in the page cache (cat reads it before each), and every step
-// that does not end within the time limit reads "timeout" and the run goes
-// on; a viewer that dies reads "died". Nothing is checked against the
-// targets: the exit status is 0 whatever the figures.
+// quit, once for each start; first page, search and quit; first page, End
+// and quit), so that the search and End start from the state the first
+// page leaves. Every step has the file in the page cache (cat reads it
+// before the fresh starts, before the search run and before the End run),
+// and every step that does not end within the time limit reads "timeout"
+// and the run goes on; a viewer that dies reads "died". Nothing is checked against the targets:
+// the exit status is 0 whatever the figures.
 //
 //   bench_bigfile [--vis PATH] [--less PATH] [--sizes 1G,10G] [--dir DIR]
-//                 [--timeout SECONDS]
+//                 [--timeout SECONDS] [--starts N]
 //
 // The files (log lines of about 80 bytes, ASCII) are DIR/log-SIZE.txt,
 // default /tmp/vis-bigfile; a file of the right size is used again, any
@@ -65,6 +68,7 @@ struct Options {
     std::string dir = "/tmp/vis-bigfile";
     std::vector<std::string> sizes = {"1G", "10G"};
     int timeoutMs = 600 * 1000;
+    int starts = 9; // fresh starts for the first page, of less and of the viewer
 };
 
 // "100M", "1G", "30G" (binary units) in bytes; 0 when it is no size.
@@ -397,6 +401,45 @@ std::string show(const Figure& f, const char* format = "%.3f") {
     return text;
 }
 
+// The median of a series of runs; the first failure when one failed.
+Figure median(const std::vector<Figure>& runs) {
+    std::vector<double> values;
+    for (const Figure& f : runs) {
+        if (!f.ok())
+            return f;
+        values.push_back(f.value);
+    }
+    if (values.empty())
+        return Figure{};
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return Figure{n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, nullptr};
+}
+
+// "min..max" of the runs that ended, in milliseconds, and how many failed.
+std::string spread(const std::vector<Figure>& runs) {
+    double low = 0, high = 0;
+    int ended = 0, failed = 0;
+    for (const Figure& f : runs) {
+        if (!f.ok()) {
+            failed++;
+            continue;
+        }
+        low = ended ? std::min(low, f.value) : f.value;
+        high = ended ? std::max(high, f.value) : f.value;
+        ended++;
+    }
+    char text[64];
+    if (ended)
+        std::snprintf(text, sizeof text, "%.1f..%.1f ms", low * 1000, high * 1000);
+    else
+        std::snprintf(text, sizeof text, "-");
+    std::string out = text;
+    if (failed)
+        out += ", " + std::to_string(failed) + " failed";
+    return out;
+}
+
 std::string ratio(const Figure& a, const Figure& b) {
     if (!a.ok() || !b.ok() || b.value <= 0)
         return "-";
@@ -475,6 +518,7 @@ struct Row {
     std::string label;
     int64_t size = 0;
     Figure cat, wc, grep, lessFirst, visFirst, search, end;
+    std::vector<Figure> lessStarts, visStarts; // the medians are lessFirst, visFirst
     Figure quit[3];
     long long rssAnon = 0, rssFile = 0, hwm = 0; // kB
 };
@@ -488,37 +532,62 @@ public:
         row.cat = timeShell("cat '" + path + "' >/dev/null");
         row.wc = timeShell("wc -l '" + path + "' >/dev/null");
         row.grep = timeShell(std::string("grep -c ") + marker + " '" + path + "' >/dev/null");
-        row.lessFirst = lessFirstPage(path, lines);
-        // First page, then quit at once (the index may still be in the making).
-        viewer(row, path, lines, 0, [&](PtyTerminal&) {});
-        viewer(row, path, lines, 1, [&](PtyTerminal& term) {
-            auto start = Clock::now();
-            term.sendKeys("/");
-            Figure prompt = timedWait(
-                term, start, [&] { return term.screenText().find("Scan:[") != std::string::npos; },
-                options.timeoutMs, "search prompt");
-            if (!prompt.ok()) {
-                row.search = prompt;
-                return;
-            }
-            term.sendText(marker);
-            term.sendKeys("Enter");
-            row.search = timedWait(
-                term, start, [&] { return showsRow(term, onScreen(lines.marked)); },
-                options.timeoutMs, "search");
-        });
-        viewer(row, path, lines, 2, [&](PtyTerminal& term) {
-            auto start = Clock::now();
-            term.sendKeys("End");
-            row.end = timedWait(
-                term, start, [&] { return showsRow(term, onScreen(lines.last)); },
-                options.timeoutMs, "End");
-        });
+        // One start is mostly noise: fresh starts of less and the viewer by
+        // turns, so that a slow spell of the machine falls on both. Each
+        // viewer start shows the first page, then quits at once (the index
+        // may still be in the making).
+        warm(path);
+        std::vector<Figure> quits;
+        for (int i = 0; i < options.starts; i++) {
+            row.lessStarts.push_back(lessFirstPage(path, lines));
+            Run run = viewer(row, path, lines, [&](PtyTerminal&) {});
+            row.visStarts.push_back(run.first);
+            quits.push_back(run.quit);
+        }
+        row.lessFirst = median(row.lessStarts);
+        row.visFirst = median(row.visStarts);
+        row.quit[0] = median(quits);
+        warm(path);
+        row.quit[1] = viewer(row, path, lines, [&](PtyTerminal& t) { search(row, t, lines); }).quit;
+        warm(path);
+        row.quit[2] = viewer(row, path, lines, [&](PtyTerminal& t) { end(row, t, lines); }).quit;
     }
 
 private:
+    // From the Scan key until the marked line is on screen.
+    void search(Row& row, PtyTerminal& term, const FileLines& lines) {
+        auto start = Clock::now();
+        term.sendKeys("/");
+        Figure prompt = timedWait(
+            term, start, [&] { return term.screenText().find("Scan:[") != std::string::npos; },
+            options.timeoutMs, "search prompt");
+        if (!prompt.ok()) {
+            row.search = prompt;
+            return;
+        }
+        term.sendText(marker);
+        term.sendKeys("Enter");
+        row.search = timedWait(
+            term, start, [&] { return showsRow(term, onScreen(lines.marked)); }, options.timeoutMs,
+            "search");
+    }
+
+    // From the End key until the last line is on screen.
+    void end(Row& row, PtyTerminal& term, const FileLines& lines) {
+        auto start = Clock::now();
+        term.sendKeys("End");
+        row.end = timedWait(
+            term, start, [&] { return showsRow(term, onScreen(lines.last)); }, options.timeoutMs,
+            "End");
+    }
+
+    // What one run of the viewer measured: its first page and its quit.
+    struct Run {
+        Figure first, quit;
+    };
+
+    // The file is in the page cache already.
     Figure lessFirstPage(const std::string& path, const FileLines& lines) {
-        warm(path);
         PtyTerminal term;
         PtyOptions po;
         po.unsetEnv = {"LESS", "LESSOPEN", "LESSCLOSE", "LESSKEY", "LESSHISTFILE"};
@@ -535,34 +604,34 @@ private:
     }
 
     // One fresh run of the viewer: first page, then the step, then quit.
+    // The file is in the page cache already; the memory peaks go to row.
     template <class Step>
-    void viewer(Row& row, const std::string& path, const FileLines& lines, int index, Step step) {
-        warm(path);
+    Run viewer(Row& row, const std::string& path, const FileLines& lines, Step step) {
         TempDir config; // no saved settings of the user's
         PtyOptions po;
         po.env["XDG_CONFIG_HOME"] = config.path();
         PtyTerminal term;
+        Run run;
         auto start = Clock::now();
         if (!term.start({options.vis, path}, po)) {
-            row.quit[index] = row.visFirst = Figure{-1, "failed"};
-            return;
+            run.quit = run.first = Figure{-1, "failed"};
+            return run;
         }
         MemoryWatch memory(term.pid());
-        Figure first = timedWait(
+        run.first = timedWait(
             term, start, [&] { return showsRow(term, onScreen(lines.first)); }, options.timeoutMs,
             "vis first page");
-        if (index == 0)
-            row.visFirst = first;
-        if (first.ok())
+        if (run.first.ok())
             step(term);
         if (term.running())
-            row.quit[index] = timeQuit(term, memory, options.timeoutMs);
+            run.quit = timeQuit(term, memory, options.timeoutMs);
         else
-            row.quit[index] = Figure{-1, "died"};
+            run.quit = Figure{-1, "died"};
         memory.stop();
         row.rssAnon = std::max(row.rssAnon, memory.rssAnon);
         row.rssFile = std::max(row.rssFile, memory.rssFile);
         row.hwm = std::max(row.hwm, memory.hwm);
+        return run;
     }
 
     const Options& options;
@@ -595,8 +664,17 @@ void printTable(const std::vector<Row>& rows) {
                     show(r.wc).c_str(), show(r.end).c_str(), ratio(r.end, r.wc).c_str(), anon,
                     share, show(quit, "%.1f").c_str());
     }
-    std::printf("\nquit ms is the longest of the three runs (after the first page; after the "
-                "search; after End):\n");
+    std::printf("\nfirst page over the fresh starts (the table shows the medians):\n");
+    auto milliseconds = [](const Figure& f) {
+        return f.ok() ? show(Figure{f.value * 1000, nullptr}, "%.1f ms") : std::string(f.failure);
+    };
+    for (const Row& r : rows)
+        std::printf("  %-5s less %s median of %zu (%s); vis %s median of %zu (%s)\n",
+                    r.label.c_str(), milliseconds(r.lessFirst).c_str(), r.lessStarts.size(),
+                    spread(r.lessStarts).c_str(), milliseconds(r.visFirst).c_str(),
+                    r.visStarts.size(), spread(r.visStarts).c_str());
+    std::printf("\nquit ms is the longest of the three runs (after the first page, the median of "
+                "its starts; after the search; after End):\n");
     for (const Row& r : rows) {
         std::printf("  %-5s quit", r.label.c_str());
         for (const Figure& q : r.quit)
@@ -610,7 +688,7 @@ void printTable(const std::vector<Row>& rows) {
 
 int usage() {
     std::fprintf(stderr, "usage: bench_bigfile [--vis PATH] [--less PATH] [--sizes 1G,10G] "
-                         "[--dir DIR] [--timeout SECONDS]\n");
+                         "[--dir DIR] [--timeout SECONDS] [--starts N]\n");
     return 2;
 }
 
@@ -631,6 +709,8 @@ int main(int argc, char** argv) {
             options.dir = v;
         else if (a == "--timeout")
             options.timeoutMs = std::atoi(v.c_str()) * 1000;
+        else if (a == "--starts")
+            options.starts = std::max(1, std::atoi(v.c_str()));
         else if (a == "--sizes") {
             options.sizes.clear();
             for (size_t at = 0; at <= v.size();) {

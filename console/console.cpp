@@ -127,7 +127,6 @@ int conOpenTerminal() {
     con.backend = Backend::terminal;
     con.reset(rows, cols);
     terminalSetCursorShape(con.cursorShape);
-    terminalInvalidate();
     return 1;
 }
 

@@ -2,11 +2,13 @@
 
 #include "console/cp437.h"
 #include "console/keydecode.h"
+#include "console/terminfo.h"
 #include "console/termsignals.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -46,6 +48,7 @@ struct Terminal {
     int cursorShape = 2;
     int rows = 0; // the terminal's present size
     int cols = 0;
+    std::bitset<256> pairsMade; // the colour pairs given to ncurses so far
     std::vector<Cell> shown;
     KeyDecoder decoder;
     std::deque<int> keys;
@@ -89,6 +92,7 @@ int ansiColour(int cga) {
 
 void initColours() {
     drv.colours = 0;
+    drv.pairsMade.reset();
     if (!has_colors() || start_color() == ERR)
         return;
     // Pair 0 stands for white on black, so that pair numbers are
@@ -100,13 +104,17 @@ void initColours() {
         drv.colours = 8;
     else
         return;
-    int n = drv.colours;
-    for (int bg = 0; bg < n; ++bg)
-        for (int fg = 0; fg < n; ++fg) {
-            int pair = (fg ^ 7) + n * bg;
-            if (pair)
-                init_pair(short(pair), short(ansiColour(fg)), short(ansiColour(bg)));
-        }
+    // The pairs are made when a cell first needs one (usePair): a screen
+    // shows a few of them, and making all of them delayed every start.
+}
+
+// Makes the colour pair a cell needs, the first time it is needed.
+void usePair(short pair) {
+    if (pair == 0 || drv.pairsMade.test(size_t(pair)))
+        return;
+    int n = drv.colours, fg = (pair % n) ^ 7, bg = pair / n;
+    init_pair(pair, short(ansiColour(fg)), short(ansiColour(bg)));
+    drv.pairsMade.set(size_t(pair));
 }
 
 // The ncurses attributes and colour pair of a cell attribute. The blink
@@ -131,6 +139,7 @@ void cellStyle(int attribute, attr_t& attrs, short& pair) {
             attrs |= A_BOLD;
         break;
     }
+    usePair(pair);
 }
 
 // Draws the cell at (y, x), 0-based; room is the number of columns left on
@@ -300,9 +309,13 @@ bool terminalMeasure(int& rows, int& cols) {
 
 // Whether terminfo describes the terminal type of TERM. ncurses keeps (and
 // never frees) what it allocated for a type it cannot find, so the viewer
-// would end with that allocation lost; the lookup runs in a child process
-// that ends at once, and the viewer asks ncurses only about a type it knows.
+// would end with that allocation lost: the viewer asks ncurses only about a
+// type it knows. An entry found where ncurses looks is known; any other type
+// is looked up by ncurses in a child process that ends at once (a fork and
+// a second load of the description, which the usual start does without).
 bool terminalTypeKnown(int fd) {
+    if (terminfoEntryFound(std::getenv("TERM")))
+        return true;
     const pid_t child = fork();
     if (child < 0)
         return true; // let newterm find out
@@ -380,7 +393,10 @@ bool terminalOpen(int& rows, int& cols) {
     drv.rows = LINES;
     drv.cols = COLS;
     resizeNotice = false;
-    resetShown();
+    // The new screen's window is blank, as cells of blanks in attribute 7
+    // draw (white on black, pair 0): the first flush draws only the others,
+    // after the clear that ncurses begins a screen with.
+    drv.shown.assign(size_t(drv.rows) * size_t(drv.cols), byteCell(' ', 7));
     prepareSignalRestore();
     armSignalRestore(true);
     drv.open = true;

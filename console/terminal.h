@@ -18,7 +18,9 @@ struct CellScreen {
 
 // Terminal size from the size query on /dev/tty; false without a terminal.
 bool terminalMeasure(int& rows, int& cols);
-// Takes the terminal over; false with nothing changed when it cannot.
+// Takes the terminal over; false with nothing changed when it cannot. The
+// screen starts blank, as cells of blanks in attribute 7 show: the first
+// flush draws only the cells that differ from those.
 bool terminalOpen(int& rows, int& cols);
 // Gives it back as mode says; screen is the last page for conExitShowPage.
 void terminalClose(ConsoleExit mode, const CellScreen& screen);

@@ -75,17 +75,22 @@ namespace {
 // more lines than any screen has rows.
 constexpr int64_t firstPageLines = 1000;
 
-// Says what the analysis is about to do; syntax colouring excludes word
-// break. Returns whether there will be syntax states.
-bool announceAnalysis(BufferSink& sink, Style* style) {
-    if (!syntaxActive(style)) {
-        sink.progress("Scanning...");
+// Whether the analysis will make syntax states; syntax colouring excludes
+// word break.
+bool prepareAnalysis(Style* style) {
+    if (!syntaxActive(style))
         return false;
-    }
-    sink.progress(
-        sformat("Analysing syntax against style %s...", static_cast<const char*>(style->name)));
     style->view.wordBreak = 0;
     return true;
+}
+
+// Says what the analysis does.
+void announceAnalysis(BufferSink& sink, const Style* style, bool syntax) {
+    if (syntax)
+        sink.progress(
+            sformat("Analysing syntax against style %s...", static_cast<const char*>(style->name)));
+    else
+        sink.progress("Scanning...");
 }
 
 // The analysis of the buffer's style, begun; null without the memory for
@@ -110,7 +115,8 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
     dropIndex();
     if (!contents)
         return;
-    const bool syntax = announceAnalysis(sink, style);
+    const bool syntax = prepareAnalysis(style);
+    announceAnalysis(sink, style, syntax);
     const unsigned char* c = reinterpret_cast<const unsigned char*>(contents.get());
     int64_t size = contentsSize;
     bool wordBreak = inForce().wordBreak;
@@ -207,7 +213,7 @@ bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
     LineTable table(static_cast<LineRecord*>(sysReserveMemory(bytes)), LineRelease{bytes});
     if (!table)
         return false;
-    const bool syntax = announceAnalysis(sink, style);
+    const bool syntax = prepareAnalysis(style);
     IndexBuilder::Job job{reinterpret_cast<const unsigned char*>(contents.get()),
                           contentsSize,
                           table.get(),
@@ -225,6 +231,8 @@ bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
     fullyIndexedSize = contentsSize;
     indexApproximate = false;
     builder = std::make_unique<IndexBuilder>(std::move(job));
+    // Told while the builder's thread starts.
+    announceAnalysis(sink, style, syntax);
     waitForIndex(sink, firstPageLines, -1);
     if (binary)
         sink.progress("Binary file detected...");

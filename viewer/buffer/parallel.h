@@ -34,10 +34,12 @@ template <class Item, class Work> void forEachInParallel(std::vector<Item>& item
 // worth splitting into: 1 below twice the minimum, at most 16 or the number
 // of processors.
 inline int64_t parallelPieces(int64_t size, int64_t minimum) {
+    int64_t n = size / (minimum < 1 ? 1 : minimum);
+    if (n < 2)
+        return 1; // without asking for the processors, which reads a file
     int64_t threads = std::thread::hardware_concurrency();
     threads = threads < 1 ? 1 : threads > 16 ? 16 : threads;
-    int64_t n = size / (minimum < 1 ? 1 : minimum);
-    return n < 1 ? 1 : n > threads ? threads : n;
+    return n > threads ? threads : n;
 }
 
 // Buffers of at least twice this size are read and indexed in pieces of at

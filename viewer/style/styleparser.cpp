@@ -370,6 +370,17 @@ private:
     void finish(Style& s, unsigned long long setMask) {
         settleSyntaxColors(s, setMask);
         const bool exact = s.caseSensitive != 0;
+        auto less = [exact](const CString& a, const CString& b) {
+            return reservedLess(a, b, exact);
+        };
+        // Most word lists are written in order: they stay as they are.
+        if (!std::is_sorted(s.reserved.begin(), s.reserved.end(), less))
+            sortReserved(s, exact);
+        if (!defaultStyle && s.extensions.size() == 1 && s.extensions[0] == "*")
+            defaultStyle = &s;
+    }
+
+    static void sortReserved(Style& s, bool exact) {
         // The words are sorted by address and copied into place once: sorting
         // the CStrings themselves would copy each of them at every step of
         // the merge. Stable, so that equal entries keep the order of the file
@@ -386,8 +397,6 @@ private:
         for (const CString* word : order)
             sorted.push_back(*word);
         s.reserved.swap(sorted);
-        if (!defaultStyle && s.extensions.size() == 1 && s.extensions[0] == "*")
-            defaultStyle = &s;
     }
 
     int applySetting(Style& s, const SettingKeyword& k, const std::string& v, CString& error) {
@@ -419,7 +428,6 @@ private:
 
     int apply(Style& s, const Keyword& k, const std::string& v, CString& error) {
         const Element e = k.element;
-        const CString value(v.c_str());
         switch (e) {
         case elSymbolsColor:
         case elCommentColor:
@@ -441,7 +449,7 @@ private:
             return yesNo(v, s.caseConvert) ||
                    fail(error, "CaseConvert must be set to either YES or NO");
         case elEditor:
-            s.editor = value;
+            s.editor = v.c_str();
             return 1;
         case elCharset:
             if (equalNoCase(v.c_str(), "UTF-8") || equalNoCase(v.c_str(), "UTF8")) {
@@ -454,7 +462,7 @@ private:
             }
             return fail(error, "Charset must be set to either UTF-8 or CP437");
         case elExternalFilter:
-            s.externalFilter = value;
+            s.externalFilter = v.c_str();
             return 1;
         default:
             break;
@@ -469,14 +477,14 @@ private:
             std::vector<CString>& list = s.*k.list;
             if (list.size() == list.capacity())
                 list.reserve(list.size() + std::max<size_t>(64, list.size()));
-            list.push_back(value);
+            list.emplace_back(v.c_str());
             break;
         }
         case elStrings:
-            s.strings = value;
+            s.strings = v.c_str();
             break;
         case elSymbols:
-            s.symbols = value;
+            s.symbols = v.c_str();
             break;
         case elEscape:
             s.escape = v[0];
@@ -485,10 +493,10 @@ private:
             s.lineContinuation = v[0];
             break;
         case elOpenPreprocessor:
-            s.openPreprocessor = value;
+            s.openPreprocessor = v.c_str();
             break;
         case elClosePreprocessor:
-            s.closePreprocessor = value;
+            s.closePreprocessor = v.c_str();
             break;
         case elCommentColumn:
             s.commentColumn = readNumber(v.c_str());

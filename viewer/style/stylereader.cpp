@@ -54,9 +54,9 @@ bool StyleReader::readLine() {
     for (;;) {
         if (offset >= size)
             return false;
-        long long end = offset;
-        while (end < size && end - offset < 1023 && data[end] != '\n')
-            ++end;
+        const size_t most = static_cast<size_t>(std::min<long long>(size - offset, 1023));
+        const char* feed = static_cast<const char*>(std::memchr(data + offset, '\n', most));
+        long long end = feed ? feed - data : offset + static_cast<long long>(most);
         if (end < size && data[end] == '\n' && end - offset < 1023)
             ++end; // the part holds its line feed
         line.assign(data + offset, static_cast<size_t>(end - offset));
@@ -66,13 +66,14 @@ bool StyleReader::readLine() {
             sawNul = true;
             return false;
         }
-        size_t lf = line.rfind('\n');
-        if (lf != std::string::npos)
-            line.erase(lf);
-        size_t cr = line.rfind('\r');
-        if (cr != std::string::npos)
-            line.erase(cr);
-        std::replace(line.begin(), line.end(), '\t', ' ');
+        // Only the part's last byte can be its line feed; a CR and a tab
+        // are rare, and looked for at once before they are dealt with.
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        if (line.find('\r') != std::string::npos)
+            line.erase(line.rfind('\r'));
+        if (line.find('\t') != std::string::npos)
+            std::replace(line.begin(), line.end(), '\t', ' ');
         column = 0;
         size_t first = line.find_first_not_of(' ');
         if (first == std::string::npos || line[first] == ';')

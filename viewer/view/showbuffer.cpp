@@ -33,8 +33,11 @@ public:
     }
     void described(FileBuffer& buffer) override {
         giveKeysBack();
+        // The top line and the bottom row reach the terminal in one update.
+        lockScreen();
         showTopLine(buffer, 0);
         redrawIdleLine();
+        unlockScreen();
     }
     void indexed() override {
         giveKeysBack();
@@ -100,8 +103,11 @@ void reanalyseBuffer(FileBuffer& buffer) {
 
 void showBuffer(FileBuffer& buffer) {
     loadBuffer(buffer);
+    // The top line and the page reach the terminal in one update.
+    lockScreen();
     showTopLine(buffer, 0);
     redraw(buffer);
+    unlockScreen();
 }
 
 void switchToBuffer(BufferList& list, int& current, int index) {
