@@ -24,11 +24,14 @@ namespace {
 int64_t firstRound() {
     return std::min<int64_t>(256 << 10, parallelChunkBytes());
 }
-// Once the first page is there, the next round is at least large enough to
-// give every thread a piece: the rounds in between would each run on a
-// thread or two.
-int64_t secondRound() {
+// Past the first few rounds, which hold the first page unless its lines are
+// very long, the next round is at least large enough to give every thread a
+// piece: the rounds in between would each run on a thread or two.
+int64_t wideRound() {
     return 16 * parallelChunkBytes();
+}
+int64_t wideRoundsFrom() {
+    return 4 * firstRound();
 }
 constexpr int64_t largestRound = int64_t(1) << 30;
 // Nor does a round write more records than this (a file of NULs, say, has
@@ -134,12 +137,12 @@ void IndexBuilder::buildInRounds() {
         // Each chunk's pages on the thread of its own, like its scanning.
         forEachInParallel(chunks,
                           [this, c](Chunk& chunk) { forget(chunk.from - c, chunk.to - c); });
-        // The next round twice as large (or the second round), but of no
-        // more lines than a round may have at this density.
+        // The next round twice as large (or a wide one), but of no more
+        // lines than a round may have at this density.
         const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
+        const int64_t next = to >= wideRoundsFrom() ? std::max(2 * round, wideRound()) : 2 * round;
         round =
-            std::clamp(std::min(std::max(2 * round, secondRound()), mostRoundLines * bytesPerLine),
-                       firstRound(), largestRound);
+            std::clamp(std::min(next, mostRoundLines * bytesPerLine), firstRound(), largestRound);
         from = to;
         publish(lines, from, binary, false);
     }

@@ -348,9 +348,9 @@ TEST_F(FileBufferTest, LargeFileIsIndexedInTheBackgroundAfterItsFirstPage) {
     auto whole = loaded(text);
     ASSERT_EQ(whole->indexing(), 0);
 
-    // Steps of 4 KiB (rounds of 4 KiB, then 64 KiB and doubling; or a step
-    // a 4 KiB): the first page of 1000 lines needs a few, and the builder is
-    // held after it.
+    // Steps of 4 KiB (rounds of 4, 8 and 16 KiB, then 64 KiB and doubling;
+    // or a step a 4 KiB): the first page of 1000 lines needs a few, and the
+    // builder is held after it.
     struct Case {
         const char* what;
         int wordBreak;
@@ -399,9 +399,9 @@ TEST_F(FileBufferTest, NulFoundByTheBackgroundIndexMakesTheBufferBinary) {
                 std::to_string(i) + "\n";
     text += std::string("nul\0tail", 8);
     testBackgroundIndexBytes = 0;
-    // Rounds of 1 and 16 KiB: the first page, not the NUL.
+    // Rounds of 1, 2, 4 and 16 KiB: the first page, not the NUL.
     testChunkBytes = 1024;
-    holdIndexBuilder(true, 2);
+    holdIndexBuilder(true, 4);
     auto b = loaded(text);
     EXPECT_EQ(b->indexing(), 1);
     EXPECT_EQ(b->binary, 0);
