@@ -16,14 +16,18 @@
 //               runs on the file, polled from /proc/PID/status;
 //   quit        from the quit key "q" until the process has ended.
 //
+// A step ends when the bytes that put its screen there were read from the
+// pseudo-terminal (the emulation then goes through them one by one to find
+// the first screen that meets the step's condition).
+//
 // Each of the viewer's figures comes from a run of its own (first page and
 // quit, once for each start; first page, search and quit; first page, End
 // and quit), so that the search and End start from the state the first
 // page leaves. Every step has the file in the page cache (cat reads it
 // before the fresh starts, before the search run and before the End run),
 // and every step that does not end within the time limit reads "timeout"
-// and the run goes on; a viewer that dies reads "died". Nothing is checked against the targets:
-// the exit status is 0 whatever the figures.
+// and the run goes on; a viewer that dies reads "died". Nothing is checked
+// against the targets: the exit status is 0 whatever the figures.
 //
 //   bench_bigfile [--vis PATH] [--less PATH] [--sizes 1G,10G] [--dir DIR]
 //                 [--timeout SECONDS] [--starts N]
@@ -471,7 +475,10 @@ Figure timedWait(PtyTerminal& term, Clock::time_point start, const std::function
                  int timeoutMs, const char* what) {
     Figure f{0, nullptr};
     bool met = term.waitFor(cond, timeoutMs);
-    f.value = bench::seconds(start);
+    // Met: when the bytes that met it came, not when the terminal's
+    // emulation, which takes them one by one, got through them.
+    f.value = met ? std::chrono::duration<double>(term.lastShownArrival() - start).count()
+                  : bench::seconds(start);
     if (!met) {
         f.failure = term.running() ? "timeout" : "died";
         std::fprintf(stderr, "%s: %s", what, f.failure);

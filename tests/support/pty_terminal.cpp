@@ -154,6 +154,10 @@ struct PtyTerminal::Impl {
     // that reads output shows all of it.
     std::string unfed;
     size_t fed = 0; // how much of unfed has been shown
+    // When the bytes came: each read's end, counted over all output, and
+    // its time; how many bytes have been shown over all.
+    std::vector<std::pair<size_t, Clock::time_point>> arrivals;
+    size_t shownTotal = 0;
     bool holdBack = false;
     bool feeding = false;
     VTermScreenCallbacks callbacks{};
@@ -255,6 +259,7 @@ struct PtyTerminal::Impl {
                 if (n > 0) {
                     owner->rawOutput.append(buf, size_t(n));
                     unfed.append(buf, size_t(n));
+                    arrivals.emplace_back(owner->rawOutput.size(), Clock::now());
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
@@ -280,6 +285,7 @@ struct PtyTerminal::Impl {
             return;
         std::string piece = unfed.substr(fed, n);
         fed += piece.size();
+        shownTotal += piece.size();
         feeding = true;
         vterm_input_write(vt, piece.data(), piece.size());
         feeding = false;
@@ -645,6 +651,16 @@ bool PtyTerminal::waitFor(const std::function<bool()>& cond, int timeoutMs) {
             return false;
         pump(int(std::min<long long>(left, 100)));
     }
+}
+
+Clock::time_point PtyTerminal::lastShownArrival() const {
+    // The first read that took the last byte shown.
+    auto& a = impl->arrivals;
+    auto at = std::upper_bound(a.begin(), a.end(), impl->shownTotal - 1,
+                               [](size_t offset, const std::pair<size_t, Clock::time_point>& r) {
+                                   return offset < r.first;
+                               });
+    return at == a.end() ? Clock::now() : at->second;
 }
 
 bool PtyTerminal::waitForText(const std::string& text, int timeoutMs) {

@@ -15,6 +15,7 @@
 // wait must itself wait for anything drawn later.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,6 +59,10 @@ public:
     bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000);
     bool waitForText(const std::string& text, int timeoutMs = 20000); // anywhere on screen
     bool waitForRow(int row, const std::string& prefix, int timeoutMs = 20000);
+    // When the last byte the screen shows was read from the pseudo-terminal
+    // (now, before any was): a wait that met its condition met it with that
+    // byte, so this is when the screen was there, not when the wait saw it.
+    std::chrono::steady_clock::time_point lastShownArrival() const;
     // Waits for the program to end; false on timeout.
     bool waitExit(int timeoutMs = 20000);
     bool running();
