@@ -54,13 +54,13 @@ std::vector<Chunk> splitRange(const unsigned char* c, int64_t from, int64_t to) 
 
 // Counting without word break: a LF ends a line, a CR not followed by LF
 // ends one, a NUL ends one. Text without CR, NUL and layout switches, the
-// common case, is counted without a branch per line: 32 bytes at a time, LFs
+// common case, is counted without a branch per line: 16 bytes at a time, LFs
 // are summed in byte-wide counters (emptied every 255 steps) and the other
 // bytes that matter are only looked for. A chunk that holds any of them is
 // walked again: its switches counted, and line end by line end when it holds
-// a CR or NUL. (Built for AVX2 as well, where the processor has it.)
-__attribute__((target_clones("avx2", "default"))) void countChunk(Chunk& chunk) {
-    using Bytes = unsigned char __attribute__((vector_size(32)));
+// a CR or NUL.
+void countChunk(Chunk& chunk) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
     const unsigned char* p = chunk.from;
     int64_t lineFeeds = 0;
     bool special = false;
@@ -72,14 +72,14 @@ __attribute__((target_clones("avx2", "default"))) void countChunk(Chunk& chunk) 
             n += x;
         return n;
     };
-    while (chunk.to - p >= 32) {
+    while (chunk.to - p >= 16) {
         Bytes lf = {}, other = {};
-        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 32, 255); steps > 0; steps--) {
+        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
             Bytes x;
             std::memcpy(&x, p, sizeof x);
             lf -= (Bytes)(x == LF);
             other |= (Bytes)((x == CR) | (x == 0) | (x == 2) | (x == 19));
-            p += 32;
+            p += 16;
         }
         lineFeeds += sum(lf);
         special |= sum(other) != 0;

@@ -298,7 +298,7 @@ TEST_F(FileBufferTest, LongLinesStayWhole) {
 }
 
 // Random texts of the bytes that matter, long enough to cross the scanner's
-// 32-byte steps, against the byte-by-byte model: with and without word
+// 16-byte steps, against the byte-by-byte model: with and without word
 // break, read and indexed whole and in pieces of a few bytes on several
 // threads, and indexed in the background in rounds of a few bytes. A
 // quarter of them hold no CR, NUL or layout switch: the plain text that is
