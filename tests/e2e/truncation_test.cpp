@@ -337,19 +337,26 @@ TEST(Truncation, BackgroundIndexOfAFileCutUnderItEnds) {
         const std::string path = bigFile(dir, bigBlocks);
         PtyTerminal term;
         startViewer(term, {VIS_BIN, path});
+        // Cut once the first page is there (before it, the top line of the
+        // buffer being read could pass for the one End ends on).
+        ASSERT_TRUE(term.waitForRow(2, numberedLineText(1))) << term.screenDump();
         std::filesystem::resize_file(path, std::uintmax_t(c.newSize));
         term.sendKeys("End");
         // The index came to an end (no "+" after the count; how many lines
         // it found depends on when the cut came) and End went to its last
-        // page.
-        EXPECT_TRUE(term.waitFor([&] {
-            const std::vector<std::string> f = topFields(term);
-            if (f.size() < 3 || f[1].empty() ||
-                f[1].find_first_not_of("0123456789") != std::string::npos ||
-                term.row(25).find("Counting lines") != std::string::npos)
-                return false;
-            return topLineNumber(term) == std::max<int64_t>(1, std::stoll(f[1]) - 22);
-        })) << term.screenDump();
+        // page. The pages past the cut read as NULs, a line for each byte:
+        // under the sanitizers that index takes long.
+        EXPECT_TRUE(term.waitFor(
+            [&] {
+                const std::vector<std::string> f = topFields(term);
+                if (f.size() < 3 || f[1].empty() ||
+                    f[1].find_first_not_of("0123456789") != std::string::npos ||
+                    term.row(25).find("Counting lines") != std::string::npos)
+                    return false;
+                return topLineNumber(term) == std::max<int64_t>(1, std::stoll(f[1]) - 22);
+            },
+            120000))
+            << term.screenDump();
         term.sendKeys("PgUp Down");
         EXPECT_TRUE(waitForChangeMark(term, "big.txt")) << term.screenDump();
         expectRereadAfterTheCut(term, c);
