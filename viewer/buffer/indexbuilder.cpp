@@ -74,20 +74,21 @@ IndexBuilder::Progress IndexBuilder::waitFor(int64_t lines, int milliseconds) co
 }
 
 void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full) {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        current = {lines, bytes, binary, done, full};
+    }
+    changed.notify_all();
     if (!hugePagesAsked && !done) {
-        // The first page is there: the rest of the table may come in huge
-        // pages (a few megabytes on, clear of what is shown first).
+        // The first page is there (and told first: the advice waits for
+        // the program's other memory work): the rest of the table may come
+        // in huge pages, a few megabytes on, clear of what is shown first.
         hugePagesAsked = true;
         const int64_t skip = (int64_t(4) << 20) / static_cast<int64_t>(sizeof(LineRecord));
         if (job.last + 1 > skip)
             sysPreferHugePages(job.records + skip,
                                static_cast<size_t>(job.last + 1 - skip) * sizeof(LineRecord));
     }
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        current = {lines, bytes, binary, done, full};
-    }
-    changed.notify_all();
 }
 
 void IndexBuilder::forget(int64_t from, int64_t to) const {
