@@ -57,8 +57,8 @@ std::vector<Chunk> splitRange(const unsigned char* c, int64_t from, int64_t to) 
 // common case, is counted without a branch per line: 16 bytes at a time, LFs
 // are summed in byte-wide counters (emptied every 255 steps) and the other
 // bytes that matter are only looked for. A chunk that holds any of them is
-// walked again: its switches counted, and line end by line end when it holds
-// a CR or NUL.
+// gone through again, as fast, for its switches and any CR or NUL, and then
+// line end by line end when it holds a CR or NUL.
 void countChunk(Chunk& chunk) {
     using Bytes = unsigned char __attribute__((vector_size(16)));
     const unsigned char* p = chunk.from;
@@ -92,15 +92,29 @@ void countChunk(Chunk& chunk) {
     chunk.plain = !special;
     if (!special)
         return;
-    int bold = 0, underline = 0;
+    int64_t bold = 0, underline = 0;
     bool crOrNul = false;
-    for (p = chunk.from; p < chunk.to; p++) {
-        bold ^= *p == 2;
-        underline ^= *p == 19;
+    for (p = chunk.from; chunk.to - p >= 16;) {
+        Bytes b2 = {}, b19 = {}, ends = {};
+        for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
+            Bytes x;
+            std::memcpy(&x, p, sizeof x);
+            b2 -= (Bytes)(x == 2);
+            b19 -= (Bytes)(x == 19);
+            ends |= (Bytes)((x == CR) | (x == 0));
+            p += 16;
+        }
+        bold += sum(b2);
+        underline += sum(b19);
+        crOrNul |= sum(ends) != 0;
+    }
+    for (; p < chunk.to; p++) {
+        bold += *p == 2;
+        underline += *p == 19;
         crOrNul |= *p == CR || *p == 0;
     }
-    chunk.bold = bold;
-    chunk.underline = underline;
+    chunk.bold = bold & 1;
+    chunk.underline = underline & 1;
     if (!crOrNul)
         return;
     chunk.lineEnds = 0;
