@@ -130,10 +130,6 @@ void IndexBuilder::buildInRounds() {
             return;
         }
         indexChunks(c, chunks, records, lines, job.last, binary, bold, underline);
-        for (const Chunk& chunk : chunks) {
-            bold ^= chunk.bold && !binary;
-            underline ^= chunk.underline && !binary;
-        }
         lines += ends;
         // Each chunk's pages on the thread of its own, like its scanning.
         forEachInParallel(chunks,

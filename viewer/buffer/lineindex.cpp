@@ -185,7 +185,8 @@ void FileBuffer::analyse(BufferSink& sink, int width) {
             lineCount = scan.rec + 1;
         }
     } else {
-        indexChunks(c, chunks, lines.get(), 0, count, binary, 0, 0);
+        int bold = 0, underline = 0;
+        indexChunks(c, chunks, lines.get(), 0, count, binary, bold, underline);
         // A last line that no line end closed runs to the end.
         if (ends < count)
             lines[count] = LineRecord(size, statePlain, 0);

@@ -207,7 +207,7 @@ ChunkStart nextStart(ChunkStart start, const Chunk& chunk, bool binary) {
 } // namespace
 
 void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord* records,
-                 int64_t first, int64_t limit, bool binary, int bold, int underline) {
+                 int64_t first, int64_t limit, bool binary, int& bold, int& underline) {
     // Where each chunk starts: its first record and the layout switches in
     // force.
     std::vector<ChunkStart> starts;
@@ -216,6 +216,8 @@ void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord*
         starts.push_back(s);
         s = nextStart(s, chunk, binary);
     }
+    bold = s.bold;
+    underline = s.underline;
     forEachInParallel(chunks, [&](Chunk& chunk) {
         indexChunk(c, chunk, starts[&chunk - chunks.data()], records, limit, binary);
     });

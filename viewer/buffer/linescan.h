@@ -119,10 +119,11 @@ int64_t countWithWordBreak(const unsigned char* c, int64_t size, int width, bool
 
 // Writes the entries after the line ends of the counted chunks, the first
 // one's to records[first + 1], none past records[limit]; bold and underline
-// are the layout in force where the first chunk starts (a binary buffer has
-// no layout states). The chunks are indexed on several threads.
+// are the layout in force where the first chunk starts, and become the one
+// where the last chunk ends (a binary buffer has no layout states). The
+// chunks are indexed on several threads.
 void indexChunks(const unsigned char* c, std::vector<Chunk>& chunks, LineRecord* records,
-                 int64_t first, int64_t limit, bool binary, int bold, int underline);
+                 int64_t first, int64_t limit, bool binary, int& bold, int& underline);
 
 // The pass byte by byte, for word break and the syntax analysis, which
 // carry state from byte to byte. It can stop at any byte and go on later.
