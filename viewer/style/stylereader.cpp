@@ -66,14 +66,13 @@ bool StyleReader::readLine() {
             sawNul = true;
             return false;
         }
-        // Only the part's last byte can be its line feed; a CR and a tab
-        // are rare, and looked for at once before they are dealt with.
+        // Only the part's last byte can be its line feed.
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
-        if (line.find('\r') != std::string::npos)
-            line.erase(line.rfind('\r'));
-        if (line.find('\t') != std::string::npos)
-            std::replace(line.begin(), line.end(), '\t', ' ');
+        size_t cr = line.rfind('\r');
+        if (cr != std::string::npos)
+            line.erase(cr);
+        std::replace(line.begin(), line.end(), '\t', ' ');
         column = 0;
         size_t first = line.find_first_not_of(' ');
         if (first == std::string::npos || line[first] == ';')
