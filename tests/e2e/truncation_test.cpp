@@ -306,16 +306,29 @@ void expectRereadAfterTheCut(PtyTerminal& term, const BigCut& c) {
     })) << term.screenDump();
 }
 
-// A Scan for a word the file lacks, with the file cut while it runs (and
-// while its index is still being built): nothing is found, and the viewer
-// goes on.
-TEST(Truncation, ScanOfAFileCutWhileItRunsFindsNothing) {
+// Each of bigCuts on a 128 MiB file shown afresh: `cutAndCheck(term, path,
+// cut)` cuts the file at its own moment and checks what the test is about;
+// then "*" shows the file as it now is, and the viewer quits with 0.
+template <class CutAndCheck> void forEachBigCut(CutAndCheck cutAndCheck) {
     for (const BigCut& c : bigCuts) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = bigFile(dir, bigBlocks);
         PtyTerminal term;
         startViewer(term, {VIS_BIN, path});
+        cutAndCheck(term, path, c);
+        if (testing::Test::HasFatalFailure())
+            return;
+        expectRereadAfterTheCut(term, c);
+        quitWithStatusZero(term);
+    }
+}
+
+// A Scan for a word the file lacks, with the file cut while it runs (and
+// while its index is still being built): nothing is found, and the viewer
+// goes on.
+TEST(Truncation, ScanOfAFileCutWhileItRunsFindsNothing) {
+    forEachBigCut([](PtyTerminal& term, const std::string& path, const BigCut& c) {
         term.sendKeys("/");
         ASSERT_TRUE(term.waitForText("Scan:[")) << term.screenDump();
         term.sendText("absentword");
@@ -323,20 +336,13 @@ TEST(Truncation, ScanOfAFileCutWhileItRunsFindsNothing) {
         std::filesystem::resize_file(path, std::uintmax_t(c.newSize));
         EXPECT_TRUE(term.waitForRow(25, "** Not found **")) << term.screenDump();
         EXPECT_TRUE(waitForChangeMark(term, "big.txt")) << term.screenDump();
-        expectRereadAfterTheCut(term, c);
-        quitWithStatusZero(term);
-    }
+    });
 }
 
 // A file cut while its index is built in the background: End waits for the
 // index, which must come to an end, and the viewer answers.
 TEST(Truncation, BackgroundIndexOfAFileCutUnderItEnds) {
-    for (const BigCut& c : bigCuts) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = bigFile(dir, bigBlocks);
-        PtyTerminal term;
-        startViewer(term, {VIS_BIN, path});
+    forEachBigCut([](PtyTerminal& term, const std::string& path, const BigCut& c) {
         // Cut once the first page is there (before it, the top line of the
         // buffer being read could pass for the one End ends on).
         ASSERT_TRUE(term.waitForRow(2, numberedLineText(1))) << term.screenDump();
@@ -359,25 +365,16 @@ TEST(Truncation, BackgroundIndexOfAFileCutUnderItEnds) {
             << term.screenDump();
         term.sendKeys("PgUp Down");
         EXPECT_TRUE(waitForChangeMark(term, "big.txt")) << term.screenDump();
-        expectRereadAfterTheCut(term, c);
-        quitWithStatusZero(term);
-    }
+    });
 }
 
 // "*" at once after the cut, while the builder may still be going through
 // the old size: the reread stops it and shows the file as it now is.
 TEST(Truncation, RereadWhileTheIndexOfTheCutFileIsBuilt) {
-    for (const BigCut& c : bigCuts) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = bigFile(dir, bigBlocks);
-        PtyTerminal term;
-        startViewer(term, {VIS_BIN, path});
+    forEachBigCut([](PtyTerminal& term, const std::string& path, const BigCut& c) {
         std::filesystem::resize_file(path, std::uintmax_t(c.newSize));
         term.sendKeys("*");
-        expectRereadAfterTheCut(term, c);
-        quitWithStatusZero(term);
-    }
+    });
 }
 
 // copytruncate under a followed log: the cut is told, the file is read again
