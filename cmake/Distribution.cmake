@@ -21,6 +21,7 @@ set_target_properties(vis_dist PROPERTIES OUTPUT_NAME vis
   BUILD_WITH_INSTALL_RPATH ON
   INSTALL_RPATH "\$ORIGIN:\$ORIGIN/dll")
 target_link_options(vis_dist PRIVATE -Wl,--enable-new-dtags)
+vis_cxx_runtime_inside(vis_dist)
 
 # The programs and the library of the tree go without their debugging
 # information (a quarter of the size); the build's own keep it.

@@ -1,3 +1,23 @@
+# vis_cxx_runtime_inside(target): the C++ run-time (libstdc++) and libgcc are
+# linked into the target from their archives rather than loaded at run time.
+# Loading and relocating libstdc++.so, libgcc_s and libm is most of what the
+# shared viewer spends before main(); with the run-time inside, the viewer
+# loads brelib10, ncursesw and the C library only. Into a shared library the
+# run-time goes hidden (--exclude-libs): nothing of it is exported, so a
+# program linked against the library keeps its own run-time and never binds
+# to the library's copy.
+function(vis_cxx_runtime_inside target)
+  # The sanitizers bring shared run-times of their own.
+  if(VIS_SANITIZE OR VIS_TSAN OR VIS_FUZZ)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL)
+  endif()
+endfunction()
+
 # vis_static_runtime(target): the program carries the C++ run-time, libgcc
 # and ncursesw inside, so that it needs no more than the C library, libm and
 # the loader at run time (and a terminfo database). The console library

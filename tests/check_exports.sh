@@ -1,13 +1,26 @@
 #!/bin/sh
-# Fails when the shared library exports something of the standard library
-# (an instantiated template, a table of an inline function) besides its own
-# interface: those come with the compiler's headers, not with brelib10, and
-# a program linked against it would bind to ours.
+# Fails when the shared library exports anything besides its own interface:
+#   - a part of the standard library (an instantiated template, a table of an
+#     inline function): those come with the compiler's headers, not with
+#     brelib10, and a program linked against it would bind to ours;
+#   - a part of the C++ run-time or libgcc linked into it (__cxa_*,
+#     _Unwind_*, the personality routine, operator new and delete, the
+#     transactional-memory clones of the exception classes): the library's
+#     copy of the run-time must stay its own, or a program with a run-time of
+#     its own would mix the two;
+#   - a function of the interface that takes or returns a standard-library
+#     type: the library and the program each have their own copy of the
+#     run-time, so such objects must not cross between them.
+# Every name of the interface is a C++ name, so an unmangled one is not ours.
 lib=$1
+raw=$(nm -D --defined-only "$lib") || exit 1
 names=$(nm -DC --defined-only "$lib") || exit 1
-bad=$(printf '%s\n' "$names" | grep -E ' u |^[0-9a-f]+ [A-Za-z] ((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?(std|__gnu_cxx|__cxxabiv1)::')
+bad=$(
+  printf '%s\n' "$raw" | awk 'NF >= 3 && $3 !~ /^_Z/'
+  printf '%s\n' "$names" | grep -E ' u |(std|__gnu_cxx|__cxxabiv1)::|operator (new|delete)|transaction clone for|_txnal_'
+)
 if [ -n "$bad" ]; then
-  echo "$lib exports parts of the standard library:"
+  echo "$lib exports parts of the standard library or the run-time:"
   echo "$bad"
   exit 1
 fi
