@@ -11,12 +11,13 @@
 #   - a function of the interface that takes or returns a standard-library
 #     type: the library and the program each have their own copy of the
 #     run-time, so such objects must not cross between them.
-# Every name of the interface is a C++ name, so an unmangled one is not ours.
+# Every name of the interface is a C++ name, so an unmangled one is not ours
+# (AddressSanitizer's indicator of one of our globals carries its name).
 lib=$1
 raw=$(nm -D --defined-only "$lib") || exit 1
 names=$(nm -DC --defined-only "$lib") || exit 1
 bad=$(
-  printf '%s\n' "$raw" | awk 'NF >= 3 && $3 !~ /^_Z/'
+  printf '%s\n' "$raw" | awk 'NF >= 3 && $3 !~ /^(__odr_asan\.|__odr_asan_gen_)?_Z/'
   printf '%s\n' "$names" | grep -E ' u |(std|__gnu_cxx|__cxxabiv1)::|operator (new|delete)|transaction clone for|_txnal_'
 )
 if [ -n "$bad" ]; then
