@@ -7,11 +7,12 @@
 #
 # `make tsan` (scripts/test.sh --tsan BUILD): the unit and end-to-end tests
 # of a ThreadSanitizer build.
-# Tests that speak of the normal build only: two look at how the static
-# programs are linked and build a program of their own against the installed
+# Tests that speak of the normal build only: three look at how the programs
+# are linked (the static ones, the C++ run-time inside the dynamic one and
+# its library) and build a program of their own against the installed
 # library (a sanitizer links its run-time into all of them), and one limits
 # the address space (ulimit -v), which a sanitizer's shadow memory exceeds.
-normalBuildOnly='^(Distribution\.TheStaticProgramsNeedOnlyTheCLibraryAndTheLoader|MakeInstall\..*|Startup\.PipedInputLargerThanMemoryShowsWhatFitted)$'
+normalBuildOnly='^(Distribution\.TheStaticProgramsNeedOnlyTheCLibraryAndTheLoader|Distribution\.TheDynamicViewerAndItsLibraryLoadNoSharedCxxRunTime|MakeInstall\..*|Startup\.PipedInputLargerThanMemoryShowsWhatFitted)$'
 if [ "${1:-}" = "--tsan" ]; then
   tsan=${2:-build-tsan}
   jobs=${JOBS:-$(nproc)}

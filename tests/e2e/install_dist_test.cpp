@@ -131,6 +131,22 @@ TEST(Distribution, TheStaticProgramsNeedOnlyTheCLibraryAndTheLoader) {
     }
 }
 
+// The dynamic viewer and its library carry the C++ run-time and libgcc:
+// loading and relocating the shared ones was a third of the viewer's start.
+TEST(Distribution, TheDynamicViewerAndItsLibraryLoadNoSharedCxxRunTime) {
+    for (const std::string& program :
+         {std::string(VIS_BIN), std::string(VIS_BUILD_DIR) + "/lib/libbrelib10.so.1",
+          distDir() + "/Vistrel/Linux/DLL/vis",
+          distDir() + "/Vistrel/Linux/DLL/libbrelib10.so.1"}) {
+        SCOPED_TRACE(program);
+        Result ldd = run("ldd " + shellQuoted(program));
+        ASSERT_EQ(ldd.status, 0) << ldd.output;
+        EXPECT_EQ(ldd.output.find("libstdc++"), std::string::npos) << ldd.output;
+        EXPECT_EQ(ldd.output.find("libgcc_s"), std::string::npos) << ldd.output;
+    }
+    EXPECT_NE(resolvedLibrary(VIS_BIN), "");
+}
+
 // make install with DESTDIR: the usual layout, a pkg-config file another
 // program builds with, and a viewer that runs from there and finds its data
 // files in share/vis; make uninstall takes it all away again.
