@@ -214,7 +214,7 @@ void followScreenWidth(FileBuffer& buffer) {
         return;
     // Where each position was, as an offset into the contents (-1: unset).
     auto offsetOf = [&](int64_t line) {
-        return line >= 0 && line < buffer.lineCount ? buffer.lineStart(line) : -1;
+        return buffer.hasLine(line) ? buffer.lineStart(line) : -1;
     };
     const int64_t top = offsetOf(buffer.textTop);
     int64_t marks[10];

@@ -675,9 +675,13 @@ int64_t FileBuffer::lineAt(int64_t offset) const {
     if (!lines || lineCount < 1)
         return 0;
     // Line starts ascend: the first one after the offset, by bisection.
-    const LineRecord* first = lines.get();
-    const LineRecord* end = first + lineCount;
-    const LineRecord* after = std::upper_bound(
-        first, end, offset, [](int64_t value, const LineRecord& r) { return value < r.start(); });
-    return after == first ? 0 : (after - first) - 1;
+    auto lineIn = [offset](const LineRecord* first, const LineRecord* end) {
+        const LineRecord* after =
+            std::upper_bound(first, end, offset,
+                             [](int64_t value, const LineRecord& r) { return value < r.start(); });
+        return after == first ? 0 : (after - first) - 1;
+    };
+    if (aheadHolds(offset) && offset >= indexedBytes())
+        return ahead.first + lineIn(ahead.records.data(), &ahead.records.back());
+    return lineIn(lines.get(), lines.get() + lineCount);
 }

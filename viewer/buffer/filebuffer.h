@@ -40,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "platform/system.h"
 #include "viewer/app/settings.h"
@@ -93,6 +94,26 @@ private:
 };
 
 static_assert(sizeof(LineRecord) == 8, "line records stay 8 bytes");
+
+// Lines found past the ones the background index has reached (see
+// FileBuffer::linesAhead): their records, with the one after the last, the
+// first of them being line `first` of the contents.
+struct LinesAhead {
+    int64_t first = 0;
+    std::vector<LineRecord> records;
+    bool empty() const { return records.size() < 2; }
+    // The line after the last one.
+    int64_t end() const { return first + static_cast<int64_t>(records.size()) - 1; }
+};
+
+// What a scan already knows of the lines before an offset: the LFs from
+// the start of a line that is there up to it, the only line ends and
+// switches of those bytes.
+struct LinesCounted {
+    int64_t line;
+    int64_t start; // of line
+    int64_t lineEnds;
+};
 
 // The line index: an array of new[], or a table reserved in the address
 // space for an index built in the background (memory is taken only as it
@@ -204,6 +225,9 @@ public:
     // complete, at most `milliseconds` (< 0: as long as it takes), then
     // takes what there is. Returns takeIndexed's result.
     int waitForIndex(BufferSink& sink, int64_t lines, int milliseconds);
+    // Holds the builder before its next step (held 1) or lets it go on (0);
+    // nothing when not indexing. Main thread.
+    void pauseIndexing(int held);
     // Only the wait, without taking anything: for a caller that takes what
     // came under a lock of its own. Any thread.
     void awaitIndex(int64_t lines, int milliseconds) const;
@@ -241,10 +265,10 @@ public:
     // (A file that changed under its mapping while it was indexed can leave
     // records that disagree: a line then never reaches outside the contents
     // nor ends before it starts.)
-    int64_t lineStart(int64_t line) const { return std::min(lines[line].start(), contentsSize); }
+    int64_t lineStart(int64_t line) const { return std::min(record(line).start(), contentsSize); }
     int64_t lineEnd(int64_t line) const {
-        return std::clamp(lines[line + 1].start() - lines[line + 1].endBefore(), lineStart(line),
-                          contentsSize);
+        const LineRecord& after = record(line + 1);
+        return std::clamp(after.start() - after.endBefore(), lineStart(line), contentsSize);
     }
     int64_t lineLength(int64_t line) const { return lineEnd(line) - lineStart(line); }
     const char* lineText(int64_t line) const { return contents.get() + lineStart(line); }
@@ -253,11 +277,57 @@ public:
     }
     // (The lines of a binary buffer all start plain, whatever an index
     // built in the background said before it met the first NUL.)
-    int32_t lineState(int64_t line) const { return binary ? statePlain : lines[line].state(); }
+    int32_t lineState(int64_t line) const { return binary ? statePlain : record(line).state(); }
     // The line that holds the byte at `offset` of the contents: the last
     // one that starts at or before it (0 when none does or nothing is
-    // loaded).
+    // loaded). Past the lines indexed so far, only lines found ahead count.
     int64_t lineAt(int64_t offset) const;
+
+    // While the index is being built, the lines there are those below
+    // lineCount and those found ahead (aheadEnd(): the line after the last
+    // of them). A line between is there once the builder has reached it.
+    bool hasLine(int64_t line) const {
+        return line >= 0 && (line < lineCount || (line >= ahead.first && line < ahead.end()));
+    }
+    int64_t aheadEnd() const { return ahead.empty() ? 0 : ahead.end(); }
+    // The lines known to be there at least: lineCount, or the end of the
+    // lines found ahead.
+    int64_t knownLines() const { return std::max(lineCount, aheadEnd()); }
+    // Where the lines there from `line` on stop: the end of the lines found
+    // ahead for a line among them (or when nothing is missing before them),
+    // else lineCount.
+    int64_t linesThereFrom(int64_t line) const {
+        if (!ahead.empty() && (ahead.first <= lineCount || line >= ahead.first))
+            return knownLines();
+        return lineCount;
+    }
+    // The last line of [from, to] that is not there yet but comes before
+    // lines found ahead (the builder has still to reach it); -1: none.
+    int64_t lastMissing(int64_t from, int64_t to) const {
+        const int64_t gapEnd = std::min(to + 1, ahead.empty() ? int64_t(0) : ahead.first);
+        return std::max(from, lineCount) < gapEnd ? gapEnd - 1 : -1;
+    }
+    // The byte at `offset` is in a line found ahead.
+    bool aheadHolds(int64_t offset) const {
+        return !ahead.empty() && offset >= ahead.records.front().start() &&
+               offset < ahead.records.back().start();
+    }
+    // While the index is built in rounds (no word break, no syntax states),
+    // for an offset past the lines indexed so far: the line holding it,
+    // with up to `before` lines before it and `after` after it, numbered by
+    // counting the lines between the last one indexed and them on all
+    // threads, in far less time than the index takes to get there. Only a
+    // text that holds no CR, NUL or layout switch from the last line
+    // indexed to the last line found is counted so (every line there then
+    // ends at a LF and starts in the state of the last line indexed);
+    // otherwise, and for an offset not past the lines indexed, nothing is
+    // found. With `known`, the count from one of the lines there to offset,
+    // only the lines from the one holding offset on are counted. Main thread.
+    LinesAhead linesAhead(int64_t offset, int64_t before, int64_t after,
+                          const LinesCounted* known = nullptr) const;
+    // Keeps lines found ahead, in place of those kept before, until the
+    // index has reached them (takeIndexed lets them go then).
+    void keepAhead(LinesAhead found) { ahead = std::move(found); }
 
     // What a call that reads more of a growing source found.
     enum class Growth {
@@ -321,6 +391,14 @@ private:
     bool sizeUntrusted = false;            // the file said it was empty and had text (/proc)
     SysFileId fileId;                      // which file was read under the name
     std::unique_ptr<IndexBuilder> builder; // while the index is being built
+    LinesAhead ahead;                      // lines found past those indexed, if any
+    // Line `line`'s record: the index's, or for a line found ahead past
+    // lineCount, its own.
+    const LineRecord& record(int64_t line) const {
+        if (line > lineCount && line >= ahead.first && line <= ahead.end() && !ahead.empty())
+            return ahead.records[static_cast<size_t>(line - ahead.first)];
+        return lines[line];
+    }
     // Builds the index on a thread of its own, after what load read, and
     // waits for its first page. false (nothing started) when the table for
     // it cannot be reserved: analyse() then does the work at once.

@@ -44,7 +44,8 @@ int64_t sequentialStep() {
 
 } // namespace
 
-IndexBuilder::IndexBuilder(Job job) : job(std::move(job)) {
+IndexBuilder::IndexBuilder(Job job)
+    : job(std::move(job)), rounds(!this->job.wordBreak && !this->job.analysis) {
     try {
         worker = std::thread([this] { build(); });
     } catch (...) {
@@ -53,7 +54,11 @@ IndexBuilder::IndexBuilder(Job job) : job(std::move(job)) {
 }
 
 IndexBuilder::~IndexBuilder() {
-    stop.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stop.store(true, std::memory_order_relaxed);
+    }
+    resumed.notify_all();
     if (worker.joinable())
         worker.join();
 }
@@ -71,6 +76,20 @@ IndexBuilder::Progress IndexBuilder::waitFor(int64_t lines, int milliseconds) co
     else
         changed.wait_for(hold, std::chrono::milliseconds(milliseconds), ready);
     return current;
+}
+
+void IndexBuilder::pause(bool held) {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        paused = held;
+    }
+    if (!held)
+        resumed.notify_all();
+}
+
+void IndexBuilder::waitWhilePaused() {
+    std::unique_lock<std::mutex> hold(lock);
+    resumed.wait(hold, [this] { return !paused || stopping(); });
 }
 
 void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full) {
@@ -96,10 +115,10 @@ void IndexBuilder::forget(int64_t from, int64_t to) const {
 }
 
 void IndexBuilder::build() {
-    if (job.wordBreak || job.analysis)
-        buildSequentially();
-    else
+    if (rounds)
         buildInRounds();
+    else
+        buildSequentially();
 }
 
 void IndexBuilder::buildInRounds() {
@@ -112,6 +131,7 @@ void IndexBuilder::buildInRounds() {
     int64_t from = 0;
     for (int64_t round = firstRound(); from < size;) {
         indexBuilderStep(stop);
+        waitWhilePaused();
         if (stopping())
             return;
         int64_t to = std::min(size, from + round);
@@ -162,6 +182,7 @@ void IndexBuilder::buildSequentially() {
                         job.width, job.utf8, job.analysis.get(),    false};
     while (!scan.done()) {
         indexBuilderStep(stop);
+        waitWhilePaused();
         if (stopping())
             return;
         const int64_t from = scan.i;

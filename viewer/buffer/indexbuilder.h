@@ -56,6 +56,11 @@ public:
     IndexBuilder& operator=(const IndexBuilder&) = delete;
 
     Progress progress() const;
+    // The index is built in rounds (no word break, no syntax states).
+    bool inRounds() const { return rounds; }
+    // Holds the builder before its next step, or lets it go on: a search
+    // that reads the contents past the index goes faster on its own.
+    void pause(bool held);
     // Waits until at least `lines` lines are complete or the index is, but
     // at most `milliseconds` (< 0: as long as it takes).
     Progress waitFor(int64_t lines, int milliseconds) const;
@@ -67,14 +72,19 @@ private:
     // Makes `lines` lines and `bytes` bytes known (and the end, with done).
     void publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full = false);
     bool stopping() const { return stop.load(std::memory_order_relaxed); }
+    // Before each step: waits while paused.
+    void waitWhilePaused();
     // The pages of [from, to) are done with (mapped contents only).
     void forget(int64_t from, int64_t to) const;
 
     Job job;
+    const bool rounds;
     std::atomic<bool> stop{false};
     mutable std::mutex lock;
     mutable std::condition_variable changed;
-    Progress current;            // under lock
+    Progress current;    // under lock
+    bool paused = false; // under lock
+    std::condition_variable resumed;
     bool hugePagesAsked = false; // (the builder's thread only)
     std::thread worker;
 };

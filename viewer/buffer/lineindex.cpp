@@ -243,6 +243,7 @@ bool FileBuffer::analyseInBackground(BufferSink& sink, int width) {
 
 void FileBuffer::stopIndexing() {
     builder.reset();
+    ahead = {};
 }
 
 namespace {
@@ -254,7 +255,71 @@ int takeProgress(FileBuffer& buffer, const IndexBuilder::Progress& progress) {
     return moved;
 }
 
+// The start of the line that holds the byte before `at`, looked for back to
+// `from` at most (a line start).
+int64_t lineStartBefore(const unsigned char* c, int64_t from, int64_t at) {
+    if (at <= from)
+        return from;
+    const void* lf = memrchr(c + from, LF, static_cast<size_t>(at - from));
+    return lf ? static_cast<const unsigned char*>(lf) - c + 1 : from;
+}
+
 } // namespace
+
+LinesAhead FileBuffer::linesAhead(int64_t offset, int64_t before, int64_t after,
+                                  const LinesCounted* known) const {
+    LinesAhead found;
+    if (!builder || !builder->inRounds() || binary || !lines || offset >= contentsSize)
+        return found;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(contents.get());
+    // The builder never writes this record again: it holds where the first
+    // line not yet taken starts, and its state.
+    const LineRecord next = lines[lineCount];
+    const int64_t from = next.start();
+    if (offset < from || (known && (!hasLine(known->line) || known->start > offset)))
+        return found;
+    // The line holding offset, and as many as asked before it, back to the
+    // first line not indexed at most.
+    const int64_t own = lineStartBefore(c, from, offset);
+    int64_t first = own, back = 0;
+    for (; back < before && first > from; back++)
+        first = lineStartBefore(c, from, first - 1);
+    // The lines from there on, up to `after` past the one holding offset.
+    const int32_t state = known ? record(known->line).state() : next.state();
+    found.records.push_back(first == from ? next : LineRecord(first, state, 1));
+    const int64_t size = contentsSize;
+    int64_t at = first, past = -1;
+    while (at < size && past < after) {
+        const void* lf = std::memchr(c + at, LF, static_cast<size_t>(size - at));
+        at = lf ? static_cast<const unsigned char*>(lf) - c + 1 : size;
+        if (at > offset)
+            past++;
+        found.records.push_back(lf ? LineRecord(at, state, 1) : LineRecord(size, statePlain, 0));
+    }
+    // Only LFs may end a line from the last line indexed (or the line
+    // counted from) to the last one found, and no switch may change a state
+    // there: then the lines before those found are the LFs before them.
+    Chunk window{c + first, c + at, c[at]};
+    countChunk(window);
+    if (!window.plain)
+        return {};
+    if (known) {
+        // The count reached offset: the LFs between the line holding it and
+        // it are none, and those from the first line found on are `back`.
+        found.first = known->line + known->lineEnds - back;
+        return found;
+    }
+    std::vector<Chunk> between = splitRange(c, from, first);
+    forEachInParallel(between, countChunk);
+    int64_t lineEnds = 0;
+    for (const Chunk& chunk : between) {
+        if (!chunk.plain)
+            return {};
+        lineEnds += chunk.lineEnds;
+    }
+    found.first = lineCount + lineEnds;
+    return found;
+}
 
 int FileBuffer::takeIndexed(BufferSink& sink) {
     if (!builder)
@@ -267,9 +332,14 @@ int FileBuffer::waitForIndex(BufferSink& sink, int64_t count, int milliseconds) 
         return 0;
     const IndexBuilder::Progress progress = builder->waitFor(count, milliseconds);
     int moved = takeProgress(*this, progress);
+    if (lineCount >= aheadEnd())
+        ahead = {};
     if (!progress.done)
         return moved;
     builder.reset();
+    // (Lines found ahead that an index which ran out of memory did not
+    // reach are gone with the contents after it.)
+    ahead = {};
     if (progress.full) {
         // What the index could not hold is not shown.
         contentsSize = lines[lineCount].start();
@@ -279,6 +349,11 @@ int FileBuffer::waitForIndex(BufferSink& sink, int64_t count, int milliseconds) 
                            static_cast<long long>(lineCount)));
     }
     return 1;
+}
+
+void FileBuffer::pauseIndexing(int held) {
+    if (builder)
+        builder->pause(held != 0);
 }
 
 void FileBuffer::awaitIndex(int64_t count, int milliseconds) const {

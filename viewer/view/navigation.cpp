@@ -40,8 +40,18 @@ bool hexView(const FileBuffer& buffer) {
 int64_t& topOf(FileBuffer& buffer) {
     return hexView(buffer) ? buffer.hexTop : buffer.textTop;
 }
+// (While lines found ahead are shown, the lines there from the view's top.)
 int64_t countOf(const FileBuffer& buffer) {
-    return hexView(buffer) ? buffer.hexRowCount() : buffer.lineCount;
+    return hexView(buffer) ? buffer.hexRowCount() : buffer.linesThereFrom(buffer.textTop);
+}
+
+// A text page from line `top` on can be drawn: the lines of it that come
+// before lines found ahead are waited for. false when Esc stopped the wait.
+bool pageThere(FileBuffer& buffer, int64_t top) {
+    if (hexView(buffer))
+        return true;
+    const int64_t missing = buffer.lastMissing(top, top + rows() - 3);
+    return missing < 0 || waitForLine(buffer, missing);
 }
 
 void endOfFile() {
@@ -64,6 +74,8 @@ void moveTo(FileBuffer& buffer, int64_t top, void (*unchanged)()) {
         unchanged();
         return;
     }
+    if (!pageThere(buffer, top))
+        return;
     current = top;
     showPage(buffer);
 }
@@ -116,7 +128,7 @@ int64_t endTop(int64_t count, int rows) {
 }
 
 int64_t hexTopForLine(const FileBuffer& buffer, int64_t line) {
-    if (line < 0 || line >= buffer.lineCount)
+    if (!buffer.hasLine(line))
         return 0;
     return (buffer.lineStart(line) + 15) / 16;
 }
@@ -151,6 +163,10 @@ void scrollUp(FileBuffer& buffer) {
     int64_t& top = topOf(buffer);
     if (top <= 0) {
         beginningOfFile();
+        return;
+    }
+    if (!pageThere(buffer, top - 1)) {
+        showPage(buffer);
         return;
     }
     int r = rows();
@@ -227,9 +243,9 @@ void goToLine(FileBuffer& buffer) {
     if (!askNumber("Line", lineHistory, answer))
         return;
     int64_t k = parseLineNumber(answer);
-    if (k > buffer.lineCount && !waitForLine(buffer, k - 1))
+    if (k >= 1 && !buffer.hasLine(k - 1) && !waitForLine(buffer, k - 1))
         return;
-    if (k < 1 || k > buffer.lineCount)
+    if (!buffer.hasLine(k - 1) || !pageThere(buffer, k - 1))
         return;
     buffer.foundLine = k - 1;
     buffer.foundColumn = 0;
@@ -283,6 +299,11 @@ void recallBookmark(FileBuffer& buffer) {
         showError(sformat("bookmark %i not set", b));
         return;
     }
+    // (Set on a line found ahead that has gone since.)
+    if (!buffer.hasLine(mark.line) && !waitForLine(buffer, mark.line))
+        return;
+    if (!pageThere(buffer, mark.line))
+        return;
     buffer.textTop = mark.line;
     buffer.leftColumn = mark.leftColumn;
     showPage(buffer);
@@ -306,8 +327,8 @@ void switchView(FileBuffer& buffer) {
             unlockScreen();
         }
     } else {
-        // The line of the top row must be indexed.
-        if (!waitForOffset(buffer, 16 * buffer.hexTop))
+        // The line of the top row must be indexed (or found ahead).
+        if (!buffer.aheadHolds(16 * buffer.hexTop) && !waitForOffset(buffer, 16 * buffer.hexTop))
             return;
         buffer.textTop = lineForHexTop(buffer, buffer.hexTop);
         settings.view.displayMode = 0;

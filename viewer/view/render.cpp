@@ -215,7 +215,7 @@ void buildLine(FileBuffer& buffer, int64_t line, TextRow& out, const Mark& mark,
 } // namespace
 
 void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
-    if (line < 0 || line >= buffer.lineCount) {
+    if (!buffer.hasLine(line)) {
         clearRow(buffer, row);
         return;
     }
@@ -258,7 +258,7 @@ void drawTextLine(FileBuffer& buffer, int64_t line, int row) {
 
 CellSpan cellSpanOf(FileBuffer& buffer, int64_t line, int64_t from, int64_t length) {
     CellSpan span;
-    if (line < 0 || line >= buffer.lineCount || length <= 0)
+    if (!buffer.hasLine(line) || length <= 0)
         return span;
     int binary = buffer.binary;
     // Only whether a cell is marked counts here: two attributes that differ.
@@ -360,7 +360,7 @@ void drawPage(FileBuffer& buffer, int64_t top, int64_t count, DrawRow drawRow) {
 } // namespace
 
 void drawTextPage(FileBuffer& buffer) {
-    drawPage(buffer, buffer.textTop, buffer.lineCount, drawTextLine);
+    drawPage(buffer, buffer.textTop, buffer.knownLines(), drawTextLine);
 }
 
 void drawHexPage(FileBuffer& buffer) {
@@ -370,7 +370,7 @@ void drawHexPage(FileBuffer& buffer) {
 void drawScrollMarks(FileBuffer& buffer) {
     bool hex = buffer.inForce().displayMode == 1;
     int64_t top = hex ? buffer.hexTop : buffer.textTop;
-    int64_t count = hex ? buffer.hexRowCount() : buffer.lineCount;
+    int64_t count = hex ? buffer.hexRowCount() : buffer.linesThereFrom(top);
     lockScreen();
     videoGotoXY(screenInfo.cols - 9, screenInfo.rows);
     videoSetColor(settings.statusForegndColor, settings.statusBackgndColor);

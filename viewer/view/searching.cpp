@@ -14,6 +14,7 @@
 #include "ui/video.h"
 #include "viewer/app/settings.h"
 #include "viewer/buffer/filebuffer.h"
+#include "viewer/buffer/linescan.h"
 #include "viewer/buffer/parallel.h"
 #include "viewer/style/style.h"
 #include "viewer/view/indexwait.h"
@@ -273,7 +274,7 @@ int64_t searchFromMark(FileBuffer& buffer, LineMatcher& matcher, int64_t& column
     const int64_t mark = buffer.foundLine;
     // The rest of the line is a text of its own to the matcher: an
     // expression anchored at the line's start would match there too.
-    if (mark >= 0 && mark < buffer.lineCount && !matcher.anchoredAtStart()) {
+    if (buffer.hasLine(mark) && !matcher.anchoredAtStart()) {
         const char* text = buffer.lineText(mark);
         const int64_t size = buffer.lineLength(mark);
         int64_t from = buffer.foundColumn + 1;
@@ -394,49 +395,125 @@ namespace {
 // in it may.
 constexpr int64_t firstWindow = 1 << 20;
 constexpr int64_t largestWindow = int64_t(512) << 20;
+// The steps of a scan that counts line ends as it goes.
+constexpr int64_t countStep = int64_t(128) << 10;
 
 } // namespace
 
-const char* LineMatcher::findInBlock(const char* from, const char* end,
-                                     const FileBuffer* pages) const {
+void LineEndCount::countTo(const char* until) {
+    if (until <= to)
+        return;
+    linescan::Chunk chunk{reinterpret_cast<const unsigned char*>(to),
+                          reinterpret_cast<const unsigned char*>(until),
+                          static_cast<unsigned char>(*until)};
+    linescan::countChunk(chunk);
+    lineEnds += chunk.lineEnds;
+    plain = plain && chunk.plain;
+    to = until;
+}
+
+const char* LineMatcher::findInBlock(const char* from, const char* end, const FileBuffer* pages,
+                                     LineEndCount* count) const {
     if (needle.empty() || end < from)
         return nullptr;
+    if (count)
+        count->countTo(from);
     const int64_t reach = static_cast<int64_t>(needle.size()) - 1;
     // Pages the index builder has yet to go through are left to it: letting
     // go of them here would only have it fault them in again.
     const int64_t forgetTo = !pages              ? 0
                              : pages->indexing() ? pages->indexedBytes()
                                                  : pages->contentsSize;
-    auto scan = [this, end, reach, pages, forgetTo](const char* start, const char* stop) {
+    auto search = [this, end, reach](const char* start, const char* stop) {
         const char* to = end - stop > reach ? stop + reach : end;
-        const char* hit = memsrch(start, static_cast<unsigned long>(to - start), needleSearch);
+        return memsrch(start, static_cast<unsigned long>(to - start), needleSearch);
+    };
+    struct Piece {
+        const char* start;
+        const char* stop;
+        const char* hit = nullptr;
+        LineEndCount count;
+    };
+    // A piece that counts goes in steps that stay in the processor's cache
+    // between the search and the count.
+    auto scan = [&search, pages, forgetTo, count](Piece& part) {
+        if (!count) {
+            part.hit = search(part.start, part.stop);
+        } else {
+            part.count.to = part.start;
+            for (const char* at = part.start; at < part.stop && !part.hit;) {
+                const char* step = part.stop - at > countStep ? at + countStep : part.stop;
+                part.hit = search(at, step);
+                part.count.countTo(part.hit ? std::min(part.hit, step) : step);
+                at = step;
+            }
+        }
         if (pages) {
             const char* base = pages->contents.get();
-            pages->forgetPages(start - base, std::min((hit ? hit : stop) - base, forgetTo));
+            pages->forgetPages(part.start - base,
+                               std::min((part.hit ? part.hit : part.stop) - base, forgetTo));
         }
-        return hit;
     };
     for (int64_t window = firstWindow; from < end; window = std::min(2 * window, largestWindow)) {
         const char* stop = end - from > window ? from + window : end;
         const int64_t pieces = parallelPieces(stop - from, parallelChunkBytes());
-        struct Piece {
-            const char* start;
-            const char* stop;
-            const char* hit = nullptr;
-        };
         std::vector<Piece> parts;
         for (int64_t k = 0; k < pieces; k++)
-            parts.push_back(
-                {from + (stop - from) * k / pieces, from + (stop - from) * (k + 1) / pieces});
+            parts.push_back({from + (stop - from) * k / pieces,
+                             from + (stop - from) * (k + 1) / pieces,
+                             nullptr,
+                             {}});
         // (One piece is searched on this thread.)
-        forEachInParallel(parts, [&scan](Piece& part) { part.hit = scan(part.start, part.stop); });
-        for (const Piece& part : parts)
-            if (part.hit)
+        forEachInParallel(parts, scan);
+        for (const Piece& part : parts) {
+            if (count) {
+                count->lineEnds += part.count.lineEnds;
+                count->plain = count->plain && part.count.plain;
+                count->to = part.count.to;
+            }
+            if (part.hit) {
+                // (A hit past the piece's end, in the reach of a match that
+                // starts in it, was counted up to that end.)
+                if (count)
+                    count->countTo(part.hit);
                 return part.hit;
+            }
+        }
         from = stop;
     }
     return nullptr;
 }
+
+namespace {
+
+// While the contents are searched, the index builder waits: both only read
+// through the contents, and each alone is faster.
+struct IndexPaused {
+    explicit IndexPaused(FileBuffer& buffer) : buffer(buffer) { buffer.pauseIndexing(1); }
+    ~IndexPaused() { buffer.pauseIndexing(0); }
+    IndexPaused(const IndexPaused&) = delete;
+    IndexPaused& operator=(const IndexPaused&) = delete;
+    FileBuffer& buffer;
+};
+
+// A search's hit past the lines indexed so far: the lines around it, found
+// ahead and kept, so that its page shows before the index gets there. As
+// many before it as a page may show above the match, and more pages after.
+void findLinesAhead(FileBuffer& buffer, int64_t offset, const LinesCounted* known) {
+    const int64_t rows = std::max(screenInfo.rows, 1);
+    LinesAhead found;
+    {
+        IndexPaused paused(buffer);
+        found = buffer.linesAhead(offset, 2 * rows, 1000 + 4 * rows, known);
+    }
+    if (found.empty())
+        return;
+    lockScreen();
+    buffer.keepAhead(std::move(found));
+    unlockScreen();
+}
+
+} // namespace
 
 int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, bool forward,
                     int64_t& column, int64_t& length) {
@@ -449,44 +526,64 @@ int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, boo
         ~Forget() { matcher.askWhileMatching(nullptr, nullptr); }
     } forget{matcher};
     int64_t count = buffer.lineCount;
-    if (forward && matcher.scansBlocks() && first >= count && buffer.indexing()) {
+    if (forward && matcher.scansBlocks() && !buffer.hasLine(first) && buffer.indexing()) {
         if (!waitForLine(buffer, first))
             return searchInterrupted;
         count = buffer.lineCount;
     }
-    if (forward && matcher.scansBlocks() && first >= 0 && first < count) {
+    if (forward && matcher.scansBlocks() && buffer.hasLine(first)) {
         // One pass over the contents finds the first line worth asking.
         // While the index is still being built the pass goes on past the
-        // lines indexed so far, and a hit there waits until its line is.
+        // lines indexed so far. A hit there has the lines around it counted
+        // and shown at once where that can be done (see linesAhead), else
+        // it waits until its line is indexed.
         const char* c = buffer.contents.get();
         const char* from = c + buffer.lineStart(first);
         const char* end = c + (buffer.indexing() ? buffer.contentsSize : buffer.lineEnd(count - 1));
         int64_t i = first;
         const LineRecord* lines = buffer.lines.get();
-        while (const char* hit = matcher.findInBlock(from, end, &buffer)) {
+        // While the index is built, the scan counts the line ends from the
+        // first line on, so that a hit past the index has its line number
+        // at once.
+        LineEndCount counted{from};
+        auto scan = [&] {
+            IndexPaused paused(buffer);
+            return matcher.findInBlock(from, end, &buffer, buffer.indexing() ? &counted : nullptr);
+        };
+        while (const char* hit = scan()) {
             if (esc.pressed())
                 return searchInterrupted;
             const int64_t at = hit - c;
-            if (buffer.indexing() && at >= buffer.indexedBytes()) {
+            if (buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at)) {
+                takeIndexedLines(buffer);
+                LinesCounted known{first, buffer.lineStart(first), counted.lineEnds};
+                findLinesAhead(buffer, at, counted.plain && counted.to == hit ? &known : nullptr);
+            }
+            if (buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at)) {
                 if (!waitForOffset(buffer, at))
                     return searchInterrupted;
-                count = buffer.lineCount; // (the records stay where they are)
             }
+            count = buffer.lineCount; // (the records stay where they are)
             // Past the last line (the bytes after a binary file's last line
             // end form none).
             if (at >= buffer.lineEnd(count - 1) && !buffer.indexing())
                 return -1;
-            // Hits only move on, and mostly by a line or two when what is
-            // looked for is common: gallop from the last line, then bisect.
-            int64_t step = 1;
-            while (i + step < count && lines[i + step].start() <= at) {
-                i += step;
-                step *= 2;
+            if (at >= buffer.indexedBytes()) {
+                i = buffer.lineAt(at); // a line found ahead
+            } else {
+                // Hits only move on, and mostly by a line or two when what
+                // is looked for is common: gallop from the last line, then
+                // bisect.
+                int64_t step = 1;
+                while (i + step < count && lines[i + step].start() <= at) {
+                    i += step;
+                    step *= 2;
+                }
+                const LineRecord* after = std::upper_bound(
+                    lines + i + 1, lines + std::min(i + step, count), at,
+                    [](int64_t value, const LineRecord& r) { return value < r.start(); });
+                i = (after - lines) - 1;
             }
-            const LineRecord* after = std::upper_bound(
-                lines + i + 1, lines + std::min(i + step, count), at,
-                [](int64_t value, const LineRecord& r) { return value < r.start(); });
-            i = (after - lines) - 1;
             const char* text = buffer.lineText(i);
             const int64_t size = buffer.lineLength(i);
             if (const char* found = matcher.find(text, size, length)) {

@@ -39,6 +39,17 @@ void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward);
 // The last prompted search again from the mark, in its direction.
 void repeatSearch(FileBuffer& buffer);
 
+// The line ends a scan of the contents went through: only LFs while
+// `plain` (no CR, NUL or layout switch met), so that they number the lines
+// from where the count began.
+struct LineEndCount {
+    const char* to = nullptr; // counted up to here
+    int64_t lineEnds = 0;     // the LFs before `to`
+    bool plain = true;
+    // Counts [to, until) on.
+    void countTo(const char* until);
+};
+
 // One compiled search text.
 class LineMatcher {
 public:
@@ -74,9 +85,11 @@ public:
     // it names the next line worth giving to find() without a call per
     // line. Only when scansBlocks().
     // With `pages`, the buffer whose contents these are: the pages of what
-    // was gone through are let go of (FileBuffer::forgetPages).
-    const char* findInBlock(const char* from, const char* end,
-                            const FileBuffer* pages = nullptr) const;
+    // was gone through are let go of (FileBuffer::forgetPages). With
+    // `count` (whose `to` is `from`), the line ends before the place found
+    // (or `end`) are counted on, in the same pass.
+    const char* findInBlock(const char* from, const char* end, const FileBuffer* pages = nullptr,
+                            LineEndCount* count = nullptr) const;
 
 private:
     bool regular;

@@ -102,8 +102,9 @@ void writeTopLine(const FileBuffer& buffer, const Numbers& n, int quick) {
 int64_t indexingPercent(const FileBuffer& buffer) {
     if (buffer.contentsSize <= 0 || buffer.lineCount <= 0)
         return 0;
+    const int64_t top = buffer.hasLine(buffer.textTop) ? buffer.textTop : 0;
     int64_t last =
-        std::clamp<int64_t>(buffer.textTop + screenInfo.rows - 3, 0, buffer.lineCount - 1);
+        std::clamp<int64_t>(top + screenInfo.rows - 3, top, buffer.linesThereFrom(top) - 1);
     return buffer.lineEnd(last) * 100 / buffer.contentsSize;
 }
 
@@ -153,7 +154,7 @@ void showTopLine(FileBuffer& buffer, int quick) {
     Numbers n;
     n.buffer = &buffer;
     n.format = topLineFormatOf(buffer);
-    n.count = buffer.lineCount;
+    n.count = buffer.knownLines();
     n.line = std::min<long long>(buffer.textTop + 1, n.count);
     n.percent = topLinePercent(n.count, buffer.textTop, screenInfo.rows);
     n.counting = buffer.indexing();

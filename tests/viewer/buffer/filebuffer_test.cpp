@@ -388,6 +388,89 @@ TEST_F(FileBufferTest, LargeFileIsIndexedInTheBackgroundAfterItsFirstPage) {
     }
 }
 
+// Lines found ahead of a held builder are the lines of the whole index:
+// numbered, cut and in the state it gives them, for every line of the window
+// and the offsets in it. A text that holds a CR, NUL or switch between the
+// last line indexed and the end of the window gets none, and nor does an
+// offset the index has already reached or an index built byte by byte.
+TEST_F(FileBufferTest, LinesFoundAheadAreThoseOfTheWholeIndex) {
+    auto numbered = [](const std::string& middle, const std::string& tail) {
+        std::string text = "\x13"; // underline from the start on
+        for (int i = 0; i < 20000; i++)
+            text += "line " + std::to_string(i) + (i == 15000 ? middle : "") + "\n";
+        return text + tail;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int line; // whose line holds the offset (its "line 1..." text)
+        int before, after;
+        int wordBreak;
+        bool found;
+    } cases[] = {
+        {"in the middle", numbered("", "last"), 12000, 30, 40, 0, true},
+        {"on the unterminated last line", numbered("", "last"), 20000, 5, 40, 0, true},
+        {"on the last line, terminated", numbered("", "last\n"), 20000, 5, 40, 0, true},
+        {"a CR LF on the way", numbered("\r", "last"), 17000, 5, 40, 0, false},
+        {"a CR LF after it, among the lines asked for", numbered("\r", "last"), 14990, 5, 40, 0,
+         false},
+        {"a CR LF after the lines asked for", numbered("\r", "last"), 14900, 5, 40, 0, true},
+        {"a switch on the way", numbered("\x02", "last"), 16000, 5, 40, 0, false},
+        {"a NUL on the way", numbered(std::string(1, '\0'), "last"), 16000, 5, 40, 0, false},
+        {"already indexed", numbered("", "last"), 10, 5, 40, 0, false},
+        {"byte by byte", numbered("", "last"), 12000, 5, 40, 1, false},
+    };
+    testBackgroundIndexBytes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.view.wordBreak = c.wordBreak;
+        testChunkBytes = int64_t(1) << 40;
+        holdIndexBuilder(false);
+        auto reference = loaded(c.text);
+        reference->waitForIndex(sink, INT64_MAX, -1);
+        testChunkBytes = 4096;
+        holdIndexBuilder(true, c.wordBreak ? 5 : 3);
+        auto b = loaded(c.text);
+        ASSERT_EQ(b->indexing(), 1);
+        ASSERT_LT(b->lineCount, 5000);
+        const int64_t line = c.line; // (line 0 is "\x13line 0")
+        const int64_t offset = reference->lineStart(line) + 2;
+        LinesAhead found = b->linesAhead(offset, c.before, c.after);
+        EXPECT_EQ(!found.empty(), c.found);
+        if (found.empty())
+            continue;
+        const int64_t last = reference->lineCount;
+        EXPECT_EQ(found.first, line - c.before);
+        // What a scan from line 10 on counted gives the same lines.
+        LinesCounted known{10, b->lineStart(10), line - 10};
+        LinesAhead counted = b->linesAhead(offset, c.before, c.after, &known);
+        EXPECT_EQ(counted.first, found.first);
+        ASSERT_EQ(counted.records.size(), found.records.size());
+        for (size_t k = 0; k < counted.records.size(); k++)
+            ASSERT_EQ(counted.records[k].start(), found.records[k].start()) << k;
+        EXPECT_EQ(found.end(), std::min<int64_t>(line + c.after + 1, last));
+        b->keepAhead(std::move(found));
+        EXPECT_FALSE(b->hasLine(b->lineCount));
+        EXPECT_FALSE(b->hasLine(b->aheadEnd()));
+        for (int64_t i = line - c.before; i < b->aheadEnd(); i++) {
+            ASSERT_TRUE(b->hasLine(i));
+            ASSERT_EQ(b->lineView(i), reference->lineView(i)) << i;
+            ASSERT_EQ(b->lineState(i), stateUnderline) << i;
+            ASSERT_EQ(b->lineState(i), reference->lineState(i)) << i;
+            ASSERT_EQ(b->lineAt(b->lineStart(i)), i);
+        }
+        EXPECT_EQ(b->lineAt(offset), line);
+        EXPECT_EQ(b->linesThereFrom(line), b->aheadEnd());
+        EXPECT_EQ(b->linesThereFrom(0), b->lineCount);
+        EXPECT_EQ(b->knownLines(), b->aheadEnd());
+        holdIndexBuilder(false);
+        b->waitForIndex(sink, INT64_MAX, -1);
+        EXPECT_EQ(b->aheadEnd(), 0);
+        EXPECT_EQ(lineTexts(*b), lineTexts(*reference));
+    }
+    settings.view.wordBreak = 0;
+}
+
 // A NUL after the first page makes the buffer binary only when the builder
 // gets there: the lines before it stay, their states no longer count, and
 // the bytes after the last line end form no line.

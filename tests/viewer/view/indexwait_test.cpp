@@ -135,6 +135,55 @@ TEST_F(IndexBeingBuilt, ForwardSearchFindsALineNotYetCounted) {
     EXPECT_EQ(rowText(22, 1, 10), "line 19990");
 }
 
+// A search whose text is far past the lines counted so far shows its page
+// while the builder is still held: the lines around the match are counted
+// ahead. The keys move among them; a page with lines the builder has still
+// to reach waits for them (Esc stops the wait), and so does a search again
+// that goes past them.
+TEST_F(IndexBeingBuilt, SearchPastTheCountShowsItsPageAtOnce) {
+    FileBuffer& b = loadLines();
+    pushText("line 90000\r");
+    handleViewKey(b, '/');
+    EXPECT_EQ(b.indexing(), 1);
+    EXPECT_LT(b.lineCount, 50000);
+    EXPECT_EQ(b.foundLine, 89999);
+    EXPECT_EQ(b.textTop, 89999 - 20);
+    EXPECT_EQ(rowText(22, 1, 10), "line 90000");
+    EXPECT_EQ(rowText(2, 1, 10), "line 89980");
+    // The line numbers are exact; the count is what is known so far.
+    EXPECT_EQ(shownCount(), countField(b.knownLines(), true));
+    EXPECT_GT(b.knownLines(), 90000 + 23);
+    EXPECT_LT(b.knownLines(), 100000);
+    handleViewKey(b, keys::PgDn);
+    EXPECT_EQ(rowText(2, 1, 10), "line 90003");
+    handleViewKey(b, keys::Down);
+    EXPECT_EQ(rowText(2, 1, 10), "line 90004");
+    handleViewKey(b, keys::PgUp);
+    handleViewKey(b, keys::PgUp);
+    EXPECT_EQ(rowText(2, 1, 10), "line 89958");
+    // Again: the next match is among the lines found ahead.
+    lastSearch = "line 9000";
+    handleViewKey(b, 'A');
+    EXPECT_EQ(b.foundLine, 90000);
+    EXPECT_LT(b.lineCount, 50000);
+    EXPECT_EQ(b.textTop, 90000 - 20);
+    // Up past the first line found ahead waits for the builder.
+    handleViewKey(b, keys::PgUp);
+    EXPECT_EQ(b.textTop, 90000 - 20 - 23);
+    push({keys::Esc});
+    handleViewKey(b, keys::PgUp);
+    EXPECT_NE(message().find("Stopped: the lines are still being counted"), std::string::npos)
+        << message();
+    EXPECT_EQ(b.textTop, 90000 - 20 - 23);
+    EXPECT_EQ(rowText(2, 1, 10), "line 89958");
+    EXPECT_LT(b.lineCount, 50000);
+    holdIndexBuilder(false);
+    handleViewKey(b, keys::PgUp);
+    EXPECT_GT(b.lineCount, b.textTop + 23);
+    EXPECT_EQ(rowText(2, 1, 10), "line " + std::to_string(b.textTop + 1));
+    EXPECT_EQ(rowText(24, 1, 10), "line " + std::to_string(b.textTop + 23));
+}
+
 // The word break key lays a large file out again in the background too: it
 // returns with the first page, the page goes back to the top, and the lines
 // come as they are counted.
