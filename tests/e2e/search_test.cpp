@@ -67,6 +67,42 @@ TEST_F(SearchKeys, EscStopsALongSearch) {
     EXPECT_EQ(term.exitStatus(), 0);
 }
 
+// A search right after the first page of a large file, while its lines are
+// still being counted, lands on its line with the line's number; the lines
+// above it and the end come as the count goes on.
+TEST_F(SearchKeys, SearchInALargeFileBeingCountedLandsOnItsNumberedLine) {
+    const int lines = 1000000;
+    std::string text;
+    text.reserve(size_t(lines) * 64);
+    for (int i = 1; i <= lines; i++)
+        text += "entry " + std::to_string(i) + (i == lines - 10 ? " MARKER" : "") +
+                " padding padding padding padding\n";
+    start(text);
+    search("/", "Scan", "MARKER");
+    const int found = lines - 10, top = found - 20;
+    ASSERT_TRUE(waitRow(22, "entry " + std::to_string(found) +
+                                " MARKER padding padding padding "
+                                "padding"))
+        << term.screenDump();
+    EXPECT_EQ(topFields(term)[0], std::to_string(top));
+    EXPECT_EQ(term.rowTrimmed(2),
+              "entry " + std::to_string(top) + " padding padding padding padding");
+    for (int k = 0; k < 3; k++)
+        term.sendKeys("PgUp");
+    EXPECT_TRUE(
+        waitRow(2, "entry " + std::to_string(top - 69) + " padding padding padding padding"))
+        << term.screenDump();
+    EXPECT_EQ(topFields(term)[0], std::to_string(top - 69));
+    term.sendKeys("End");
+    EXPECT_TRUE(waitRow(24, "entry " + std::to_string(lines) + " padding padding padding padding"))
+        << term.screenDump();
+    EXPECT_TRUE(term.waitFor([&] { return topFields(term)[1] == std::to_string(lines); }))
+        << term.screenDump();
+    term.sendKeys("q");
+    ASSERT_TRUE(term.waitExit());
+    EXPECT_EQ(term.exitStatus(), 0);
+}
+
 // Inside one line too: this expression backtracks for hours over one line of
 // 300 letters, and Esc stops it as well.
 TEST_F(SearchKeys, EscStopsASearchInsideOneLongLine) {

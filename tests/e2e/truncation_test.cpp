@@ -50,24 +50,6 @@ void writeBlocks(const std::string& path, const std::string& block, int64_t time
     ASSERT_TRUE(out.good()) << path;
 }
 
-// The fields of the top line between its bars, blanks trimmed.
-std::vector<std::string> topFields(PtyTerminal& term) {
-    const std::string bar = "\u2502";
-    const std::string top = term.row(1);
-    std::vector<std::string> fields;
-    size_t from = 0;
-    while (true) {
-        size_t to = top.find(bar, from);
-        std::string field = top.substr(from, to == std::string::npos ? to : to - from);
-        field.erase(0, field.find_first_not_of(' '));
-        field.erase(field.find_last_not_of(' ') + 1);
-        fields.push_back(field);
-        if (to == std::string::npos)
-            return fields;
-        from = to + bar.size();
-    }
-}
-
 // The top line shows the page's first line and the line count, and the file
 // is no longer marked changed.
 bool waitForTop(PtyTerminal& term, int64_t line, int64_t count) {

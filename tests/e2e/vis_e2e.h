@@ -111,4 +111,22 @@ inline bool cleanUtf8(const std::string& s, std::string& why) {
     return true;
 }
 
+// The fields of the top line between its bars, blanks trimmed.
+inline std::vector<std::string> topFields(PtyTerminal& term) {
+    const std::string bar = "\u2502";
+    const std::string top = term.row(1);
+    std::vector<std::string> fields;
+    size_t from = 0;
+    while (true) {
+        size_t to = top.find(bar, from);
+        std::string field = top.substr(from, to == std::string::npos ? to : to - from);
+        field.erase(0, field.find_first_not_of(' '));
+        field.erase(field.find_last_not_of(' ') + 1);
+        fields.push_back(field);
+        if (to == std::string::npos)
+            return fields;
+        from = to + bar.size();
+    }
+}
+
 } // namespace vis_e2e

@@ -419,11 +419,10 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
     if (count)
         count->countTo(from);
     const int64_t reach = static_cast<int64_t>(needle.size()) - 1;
-    // Pages the index builder has yet to go through are left to it: letting
-    // go of them here would only have it fault them in again.
-    const int64_t forgetTo = !pages              ? 0
-                             : pages->indexing() ? pages->indexedBytes()
-                                                 : pages->contentsSize;
+    // The pages gone through are let go of also where the index builder has
+    // still to go (it waits while a search runs): it faults them in again
+    // when it gets there, on all its threads, which costs less than the end
+    // of the program letting go of all of them on one.
     auto search = [this, end, reach](const char* start, const char* stop) {
         const char* to = end - stop > reach ? stop + reach : end;
         return memsrch(start, static_cast<unsigned long>(to - start), needleSearch);
@@ -436,7 +435,7 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
     };
     // A piece that counts goes in steps that stay in the processor's cache
     // between the search and the count.
-    auto scan = [&search, pages, forgetTo, count](Piece& part) {
+    auto scan = [&search, pages, count](Piece& part) {
         if (!count) {
             part.hit = search(part.start, part.stop);
         } else {
@@ -450,8 +449,7 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
         }
         if (pages) {
             const char* base = pages->contents.get();
-            pages->forgetPages(part.start - base,
-                               std::min((part.hit ? part.hit : part.stop) - base, forgetTo));
+            pages->forgetPages(part.start - base, (part.hit ? part.hit : part.stop) - base);
         }
     };
     for (int64_t window = firstWindow; from < end; window = std::min(2 * window, largestWindow)) {
