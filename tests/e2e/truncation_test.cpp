@@ -316,7 +316,9 @@ TEST(Truncation, ScanOfAFileCutWhileItRunsFindsNothing) {
         term.sendText("absentword");
         term.sendKeys("Enter");
         std::filesystem::resize_file(path, std::uintmax_t(c.newSize));
-        EXPECT_TRUE(term.waitForRow(25, "** Not found **")) << term.screenDump();
+        // Every page past the cut faults and reads as zeros, once for the
+        // scan and once for the index: under the sanitizers that takes long.
+        EXPECT_TRUE(term.waitForRow(25, "** Not found **", 120000)) << term.screenDump();
         EXPECT_TRUE(waitForChangeMark(term, "big.txt")) << term.screenDump();
     });
 }

@@ -300,7 +300,7 @@ LinesAhead FileBuffer::linesAhead(int64_t offset, int64_t before, int64_t after,
     // counted from) to the last one found, and no switch may change a state
     // there: then the lines before those found are the LFs before them.
     Chunk window{c + first, c + at, c[at]};
-    countChunk(window);
+    countLineFeeds(window);
     if (!window.plain)
         return {};
     if (known) {
@@ -310,7 +310,7 @@ LinesAhead FileBuffer::linesAhead(int64_t offset, int64_t before, int64_t after,
         return found;
     }
     std::vector<Chunk> between = splitRange(c, from, first);
-    forEachInParallel(between, countChunk);
+    forEachInParallel(between, countLineFeeds);
     int64_t lineEnds = 0;
     for (const Chunk& chunk : between) {
         if (!chunk.plain)

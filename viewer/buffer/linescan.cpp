@@ -52,26 +52,26 @@ std::vector<Chunk> splitRange(const unsigned char* c, int64_t from, int64_t to) 
     return chunks;
 }
 
-// Counting without word break: a LF ends a line, a CR not followed by LF
-// ends one, a NUL ends one. Text without CR, NUL and layout switches, the
-// common case, is counted without a branch per line: 16 bytes at a time, LFs
-// are summed in byte-wide counters (emptied every 255 steps) and the other
-// bytes that matter are only looked for. A chunk that holds any of them is
-// gone through again, as fast, for its switches and any CR or NUL, and then
-// line end by line end when it holds a CR or NUL.
-void countChunk(Chunk& chunk) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
+namespace {
+
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+// The sum of a vector's byte-wide counters.
+int64_t sum(const Bytes& v) {
+    unsigned char b[sizeof v];
+    std::memcpy(b, &v, sizeof b);
+    int64_t n = 0;
+    for (unsigned char x : b)
+        n += x;
+    return n;
+}
+
+} // namespace
+
+void countLineFeeds(Chunk& chunk) {
     const unsigned char* p = chunk.from;
     int64_t lineFeeds = 0;
     bool special = false;
-    auto sum = [](const Bytes& v) {
-        unsigned char b[sizeof v];
-        std::memcpy(b, &v, sizeof b);
-        int64_t n = 0;
-        for (unsigned char x : b)
-            n += x;
-        return n;
-    };
     while (chunk.to - p >= 16) {
         Bytes lf = {}, other = {};
         for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
@@ -90,8 +90,20 @@ void countChunk(Chunk& chunk) {
     }
     chunk.lineEnds = lineFeeds;
     chunk.plain = !special;
-    if (!special)
+}
+
+// Counting without word break: a LF ends a line, a CR not followed by LF
+// ends one, a NUL ends one. Text without CR, NUL and layout switches, the
+// common case, is counted without a branch per line: 16 bytes at a time, LFs
+// are summed in byte-wide counters (emptied every 255 steps) and the other
+// bytes that matter are only looked for. A chunk that holds any of them is
+// gone through again, as fast, for its switches and any CR or NUL, and then
+// line end by line end when it holds a CR or NUL.
+void countChunk(Chunk& chunk) {
+    countLineFeeds(chunk);
+    if (chunk.plain)
         return;
+    const unsigned char* p = chunk.from;
     int64_t bold = 0, underline = 0;
     bool crOrNul = false;
     for (p = chunk.from; chunk.to - p >= 16;) {

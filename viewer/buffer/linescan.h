@@ -112,6 +112,9 @@ std::vector<Chunk> splitRange(const unsigned char* c, int64_t from, int64_t to);
 // Counts the chunk's line ends without word break, and its NULs and
 // layout switches.
 void countChunk(Chunk& chunk);
+// Only the first step of that: the chunk's LFs, and whether it is plain
+// (lineEnds counts its line ends only then).
+void countLineFeeds(Chunk& chunk);
 
 // The lines of the whole contents with word break at `width` columns (the
 // last one, unterminated, not counted); binary set at a NUL.

@@ -403,10 +403,16 @@ constexpr int64_t countStep = int64_t(128) << 10;
 void LineEndCount::countTo(const char* until) {
     if (until <= to)
         return;
+    // A count that met a CR, NUL or switch numbers nothing: the rest is
+    // only passed over.
+    if (!plain) {
+        to = until;
+        return;
+    }
     linescan::Chunk chunk{reinterpret_cast<const unsigned char*>(to),
                           reinterpret_cast<const unsigned char*>(until),
                           static_cast<unsigned char>(*until)};
-    linescan::countChunk(chunk);
+    linescan::countLineFeeds(chunk);
     lineEnds += chunk.lineEnds;
     plain = plain && chunk.plain;
     to = until;

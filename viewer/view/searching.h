@@ -46,7 +46,7 @@ struct LineEndCount {
     const char* to = nullptr; // counted up to here
     int64_t lineEnds = 0;     // the LFs before `to`
     bool plain = true;
-    // Counts [to, until) on.
+    // Counts [to, until) on (once no longer plain, only moves on).
     void countTo(const char* until);
 };
 
