@@ -106,9 +106,9 @@ struct LinesAhead {
     int64_t end() const { return first + static_cast<int64_t>(records.size()) - 1; }
 };
 
-// What a scan already knows of the lines before an offset: the LFs from
-// the start of a line that is there up to it, the only line ends and
-// switches of those bytes.
+// What a scan already counted before an offset: the LFs from the start of
+// `line` (a line that is there) up to the offset, which were the only line
+// ends on the way, with no layout switch among those bytes.
 struct LinesCounted {
     int64_t line;
     int64_t start; // of line
@@ -395,7 +395,7 @@ private:
     // Line `line`'s record: the index's, or for a line found ahead past
     // lineCount, its own.
     const LineRecord& record(int64_t line) const {
-        if (line > lineCount && line >= ahead.first && line <= ahead.end() && !ahead.empty())
+        if (!ahead.empty() && line > lineCount && line >= ahead.first && line <= ahead.end())
             return ahead.records[static_cast<size_t>(line - ahead.first)];
         return lines[line];
     }

@@ -255,8 +255,8 @@ int takeProgress(FileBuffer& buffer, const IndexBuilder::Progress& progress) {
     return moved;
 }
 
-// The start of the line that holds the byte before `at`, looked for back to
-// `from` at most (a line start).
+// The start of the line that holds the byte at `at`: just after the last LF
+// before it, or `from` (a line start) when there is none from there on.
 int64_t lineStartBefore(const unsigned char* c, int64_t from, int64_t at) {
     if (at <= from)
         return from;

@@ -419,7 +419,7 @@ void LineEndCount::countTo(const char* until) {
 }
 
 const char* LineMatcher::findInBlock(const char* from, const char* end, const FileBuffer* pages,
-                                     LineEndCount* count) const {
+                                     LineEndCount* count) {
     if (needle.empty() || end < from)
         return nullptr;
     if (count)
@@ -484,6 +484,10 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
             }
         }
         from = stop;
+        if (from < end && askKeepGoing && !askKeepGoing(askContext)) {
+            wasStopped = true;
+            return nullptr;
+        }
     }
     return nullptr;
 }
@@ -600,7 +604,7 @@ int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, boo
             // it, or running across it, lies behind the line's end.)
             from = std::max(hit + 1, text + size + 1);
         }
-        return -1;
+        return matcher.stopped() ? searchInterrupted : -1;
     }
     const int64_t step = forward ? 1 : -1;
     for (int64_t i = forward ? std::max<int64_t>(first, 0) : std::min(first, count - 1);

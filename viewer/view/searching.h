@@ -87,9 +87,12 @@ public:
     // With `pages`, the buffer whose contents these are: the pages of what
     // was gone through are let go of (FileBuffer::forgetPages). With
     // `count` (whose `to` is `from`), the line ends before the place found
-    // (or `end`) are counted on, in the same pass.
+    // (or `end`) are counted on, in the same pass. The keepGoing of
+    // askWhileMatching is asked between the scan's steps (a block of
+    // gigabytes read from a disk takes seconds): on false, null, and
+    // stopped() is true.
     const char* findInBlock(const char* from, const char* end, const FileBuffer* pages = nullptr,
-                            LineEndCount* count = nullptr) const;
+                            LineEndCount* count = nullptr);
 
 private:
     bool regular;

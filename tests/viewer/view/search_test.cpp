@@ -55,6 +55,31 @@ TEST(LineMatcher, PlainAndRegularExpressionMatches) {
     }
 }
 
+// A scan of a large block asks between its steps whether to go on: a scan
+// that reads gigabytes from a disk is stopped with Esc like a long match.
+TEST(LineMatcher, ScanOfALargeBlockAsksWhetherToGoOn) {
+    const std::string block(16 << 20, 'a');
+    for (bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn);
+        LineMatcher matcher("needle", false, false);
+        struct Answer {
+            bool goOn;
+            int asked = 0;
+        } answer{goOn};
+        matcher.askWhileMatching(
+            [](void* context) {
+                auto* a = static_cast<Answer*>(context);
+                a->asked++;
+                return a->goOn;
+            },
+            &answer);
+        EXPECT_EQ(matcher.findInBlock(block.data(), block.data() + block.size()), nullptr);
+        EXPECT_EQ(matcher.stopped(), !goOn);
+        // Stopped at the first answer; asked more than once otherwise.
+        EXPECT_EQ(answer.asked > 1, goOn);
+    }
+}
+
 TEST(LineMatcher, PatternThatDoesNotCompileSaysWhy) {
     struct Case {
         const char* pattern;
