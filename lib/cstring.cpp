@@ -45,6 +45,11 @@ CString::CString(const CString& other) : len(other.len), text(allocate(other.len
     std::memcpy(text, other.text, std::strlen(other.text));
 }
 
+CString::CString(CString&& other) noexcept : len(other.len), text(other.text) {
+    other.len = 0;
+    other.text = emptyText;
+}
+
 CString::CString(const char c, const int count) : len(count < 0 ? 0 : count), text(allocate(len)) {
     std::memset(text, c, static_cast<size_t>(len));
 }
@@ -59,6 +64,18 @@ CString::~CString() {
 CString& CString::operator=(const CString& other) {
     if (this != &other)
         *this = other.text;
+    return *this;
+}
+
+CString& CString::operator=(CString&& other) noexcept {
+    if (this == &other)
+        return *this;
+    if (text != emptyText)
+        std::free(text);
+    text = other.text;
+    len = textLength(text);
+    other.len = 0;
+    other.text = emptyText;
     return *this;
 }
 

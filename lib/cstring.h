@@ -19,6 +19,8 @@ public:
     CString();
     CString(const char* text);
     CString(const CString& other);
+    // Takes the other's text without copying it; the other is left empty.
+    CString(CString&& other) noexcept;
     CString(const char c, const int count);
     explicit CString(const int blanks);
     ~CString();
@@ -27,6 +29,9 @@ public:
     // text is safe). The new length is that of the source's text.
     CString& operator=(const CString& other);
     CString& operator=(const char* text); // text must not be null
+    // Takes the other's text, which is left empty; the length is that of
+    // the text, as when it is copied.
+    CString& operator=(CString&& other) noexcept;
 
     int length() const { return len; }
     operator const char*() const { return text; }

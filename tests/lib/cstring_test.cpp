@@ -4,6 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,37 @@ TEST(CString, CopyKeepsLengthAssignmentRecountsIt) {
     EXPECT_EQ(assigned.length(), 1);
     EXPECT_EQ(copyOf(withNul).length(), 1);
     EXPECT_EQ(CString(static_cast<const char*>(withNul)).length(), 1);
+}
+
+// A move takes the text itself and leaves the source empty; a move
+// assignment counts the length as a copy does, and moving into itself
+// keeps the text.
+TEST(CString, MovesTakeTheTextAndLeaveTheSourceEmpty) {
+    CString withNul('a', 4);
+    withNul[2] = '\0';
+    const char* text = withNul;
+    CString moved(std::move(withNul));
+    EXPECT_EQ(static_cast<const char*>(moved), text);
+    EXPECT_EQ(moved.length(), 4);
+    EXPECT_EQ(withNul.length(), 0);
+    EXPECT_STREQ(withNul, "");
+
+    CString assigned("old text");
+    assigned = std::move(moved);
+    EXPECT_EQ(static_cast<const char*>(assigned), text);
+    EXPECT_EQ(assigned.length(), 1);
+    EXPECT_EQ(moved.length(), 0);
+    // Both moved-from strings are usable and can be given texts again.
+    moved = "again";
+    withNul = moved;
+    EXPECT_STREQ(withNul, "again");
+
+    CString& alias = assigned;
+    assigned = std::move(alias);
+    EXPECT_STREQ(assigned, "a");
+    CString empty;
+    assigned = std::move(empty);
+    EXPECT_STREQ(assigned, "");
 }
 
 TEST(CString, AssignmentFromOwnTextAndSelf) {
