@@ -106,9 +106,9 @@ struct LinesAhead {
     int64_t end() const { return first + static_cast<int64_t>(records.size()) - 1; }
 };
 
-// What a scan already counted before an offset: the LFs from the start of
-// `line` (a line that is there) up to the offset, which were the only line
-// ends on the way, with no layout switch among those bytes.
+// What a scan already counted before an offset: the line ends from the start
+// of `line` (a line that is there) up to the offset, with no NUL and no
+// layout switch among those bytes.
 struct LinesCounted {
     int64_t line;
     int64_t start; // of line
@@ -314,15 +314,15 @@ public:
     }
     // While the index is built in rounds (no word break, no syntax states),
     // for an offset past the lines indexed so far: the line holding it,
-    // with up to `before` lines before it and `after` after it, numbered by
+    // with about `before` lines before it and `after` after it, numbered by
     // counting the lines between the last one indexed and them on all
     // threads, in far less time than the index takes to get there. Only a
-    // text that holds no CR, NUL or layout switch from the last line
-    // indexed to the last line found is counted so (every line there then
-    // ends at a LF and starts in the state of the last line indexed);
-    // otherwise, and for an offset not past the lines indexed, nothing is
-    // found. With `known`, the count from one of the lines there to offset,
-    // only the lines from the one holding offset on are counted. Main thread.
+    // text that holds no NUL or layout switch from the last line indexed to
+    // the last line found is counted so (every line there then starts in
+    // the state of the last line indexed); otherwise, and for an offset not
+    // past the lines indexed, nothing is found. With `known`, the count from
+    // one of the lines there to offset, only the lines found are gone
+    // through. Main thread.
     LinesAhead linesAhead(int64_t offset, int64_t before, int64_t after,
                           const LinesCounted* known = nullptr) const;
     // Keeps lines found ahead, in place of those kept before, until the

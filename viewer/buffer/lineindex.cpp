@@ -278,44 +278,62 @@ LinesAhead FileBuffer::linesAhead(int64_t offset, int64_t before, int64_t after,
     const int64_t from = next.start();
     if (offset < from || (known && (!hasLine(known->line) || known->start > offset)))
         return found;
-    // The line holding offset, and as many as asked before it, back to the
-    // first line not indexed at most.
-    const int64_t own = lineStartBefore(c, from, offset);
-    int64_t first = own, back = 0;
-    for (; back < before && first > from; back++)
+    // About as many lines as asked before the one holding offset: starts
+    // after a LF, back to the first line not indexed at most.
+    int64_t first = lineStartBefore(c, from, offset);
+    for (int64_t k = 0; k < before && first > from; k++)
         first = lineStartBefore(c, from, first - 1);
-    // The lines from there on, up to `after` past the one holding offset.
+    // The lines from there on, up to `after` past the one holding offset: a
+    // line ends at a LF, a CR LF or a CR alone, as the builder has it.
     const int32_t state = known ? record(known->line).state() : next.state();
-    found.records.push_back(first == from ? next : LineRecord(first, state, 1));
-    const int64_t size = contentsSize;
-    int64_t at = first, past = -1;
-    while (at < size && past < after) {
-        const void* lf = std::memchr(c + at, LF, static_cast<size_t>(size - at));
-        at = lf ? static_cast<const unsigned char*>(lf) - c + 1 : size;
-        if (at > offset)
+    found.records.push_back(
+        first == from ? next : LineRecord(first, state, first >= 2 && c[first - 2] == CR ? 2 : 1));
+    const unsigned char* end = c + contentsSize;
+    const unsigned char* p = c + first;
+    for (int64_t past = -1; p < end && past < after;) {
+        p = findSpecial<false>(p, end);
+        if (p == end) {
+            // A last line that no line end closes runs to the end.
+            found.records.push_back(LineRecord(contentsSize, statePlain, 0));
+            break;
+        }
+        if (*p == 0)
+            return {}; // binary from there on
+        int endLength = 1;
+        if (*p == CR && p + 1 < end && p[1] == LF) {
+            p++;
+            endLength = 2;
+        }
+        p++;
+        found.records.push_back(LineRecord(p - c, state, endLength));
+        if (p - c > offset)
             past++;
-        found.records.push_back(lf ? LineRecord(at, state, 1) : LineRecord(size, statePlain, 0));
     }
-    // Only LFs may end a line from the last line indexed (or the line
-    // counted from) to the last one found, and no switch may change a state
-    // there: then the lines before those found are the LFs before them.
-    Chunk window{c + first, c + at, c[at]};
-    countLineFeeds(window);
-    if (!window.plain)
+    // No switch may change a state there; and the count of the lines
+    // before those found must number them.
+    Chunk window{c + first, p, *p};
+    if (!countTextLines(window))
         return {};
+    // The line holding offset is the last one found that starts at or
+    // before it.
+    const auto holding =
+        std::upper_bound(found.records.begin(), found.records.end(), offset,
+                         [](int64_t value, const LineRecord& r) { return value < r.start(); });
+    const int64_t own = (holding - found.records.begin()) - 1;
     if (known) {
-        // The count reached offset: the LFs between the line holding it and
-        // it are none, and those from the first line found on are `back`.
-        found.first = known->line + known->lineEnds - back;
+        found.first = known->line + known->lineEnds - own;
         return found;
     }
     std::vector<Chunk> between = splitRange(c, from, first);
-    forEachInParallel(between, countLineFeeds);
+    std::vector<char> text(between.size());
+    forEachInParallel(between, [&between, &text](Chunk& chunk) {
+        text[static_cast<size_t>(&chunk - between.data())] = countTextLines(chunk);
+    });
     int64_t lineEnds = 0;
-    for (const Chunk& chunk : between) {
-        if (!chunk.plain)
+    for (size_t k = 0; k < between.size(); k++) {
+        if (!text[k])
             return {};
-        lineEnds += chunk.lineEnds;
+        lineEnds += between[k].lineEnds;
     }
     found.first = lineCount + lineEnds;
     return found;

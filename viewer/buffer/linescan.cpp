@@ -99,10 +99,11 @@ void countLineFeeds(Chunk& chunk) {
 // bytes that matter are only looked for. A chunk that holds any of them is
 // gone through again, as fast, for its switches and any CR or NUL, and then
 // line end by line end when it holds a CR or NUL.
-void countChunk(Chunk& chunk) {
-    countLineFeeds(chunk);
-    if (chunk.plain)
-        return;
+
+namespace {
+
+// The rest of counting a chunk that is not plain.
+void countOtherEnds(Chunk& chunk) {
     const unsigned char* p = chunk.from;
     int64_t bold = 0, underline = 0;
     bool crOrNul = false;
@@ -127,6 +128,7 @@ void countChunk(Chunk& chunk) {
     }
     chunk.bold = bold & 1;
     chunk.underline = underline & 1;
+    chunk.layout = bold > 0 || underline > 0;
     if (!crOrNul)
         return;
     chunk.lineEnds = 0;
@@ -135,6 +137,24 @@ void countChunk(Chunk& chunk) {
         chunk.lineEnds += b != CR || (p + 1 < chunk.to ? p[1] : chunk.next) != LF;
         chunk.nul |= b == 0;
     }
+}
+
+} // namespace
+
+void countChunk(Chunk& chunk) {
+    countLineFeeds(chunk);
+    if (!chunk.plain)
+        countOtherEnds(chunk);
+}
+
+bool countTextLines(Chunk& chunk) {
+    countLineFeeds(chunk);
+    if (chunk.plain)
+        return true;
+    if (std::memchr(chunk.from, 0, static_cast<size_t>(chunk.to - chunk.from)))
+        return false;
+    countOtherEnds(chunk);
+    return !chunk.layout;
 }
 
 int64_t countWithWordBreak(const unsigned char* c, int64_t size, int width, bool utf8,

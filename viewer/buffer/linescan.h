@@ -101,7 +101,8 @@ struct Chunk {
     int nul = 0;
     int bold = 0; // parity of the switches in the chunk
     int underline = 0;
-    bool plain = false; // no CR, NUL or layout switch: only LFs end lines
+    bool plain = false;  // no CR, NUL or layout switch: only LFs end lines
+    bool layout = false; // (counted) a layout switch is in the chunk
 };
 
 // Bytes [from, to) of the contents c, in pieces for the threads (of at
@@ -115,6 +116,11 @@ void countChunk(Chunk& chunk);
 // Only the first step of that: the chunk's LFs, and whether it is plain
 // (lineEnds counts its line ends only then).
 void countLineFeeds(Chunk& chunk);
+// Counts the line ends of a chunk of text that holds no NUL and no layout
+// switch, so that they alone number its lines and every line starts in the
+// state the chunk starts in: true. false for any other chunk (its count
+// then means nothing; a NUL is not counted past).
+bool countTextLines(Chunk& chunk);
 
 // The lines of the whole contents with word break at `width` columns (the
 // last one, unterminated, not counted); binary set at a NUL.

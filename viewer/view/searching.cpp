@@ -403,18 +403,15 @@ constexpr int64_t countStep = int64_t(128) << 10;
 void LineEndCount::countTo(const char* until) {
     if (until <= to)
         return;
-    // A count that met a CR, NUL or switch numbers nothing: the rest is
-    // only passed over.
-    if (!plain) {
-        to = until;
-        return;
+    // A count that met a NUL or switch numbers nothing: the rest is only
+    // passed over.
+    if (text) {
+        linescan::Chunk chunk{reinterpret_cast<const unsigned char*>(to),
+                              reinterpret_cast<const unsigned char*>(until),
+                              static_cast<unsigned char>(*until)};
+        text = linescan::countTextLines(chunk);
+        lineEnds += chunk.lineEnds;
     }
-    linescan::Chunk chunk{reinterpret_cast<const unsigned char*>(to),
-                          reinterpret_cast<const unsigned char*>(until),
-                          static_cast<unsigned char>(*until)};
-    linescan::countLineFeeds(chunk);
-    lineEnds += chunk.lineEnds;
-    plain = plain && chunk.plain;
     to = until;
 }
 
@@ -472,7 +469,7 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
         for (const Piece& part : parts) {
             if (count) {
                 count->lineEnds += part.count.lineEnds;
-                count->plain = count->plain && part.count.plain;
+                count->text = count->text && part.count.text;
                 count->to = part.count.to;
             }
             if (part.hit) {
@@ -565,7 +562,7 @@ int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, boo
             if (buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at)) {
                 takeIndexedLines(buffer);
                 LinesCounted known{first, buffer.lineStart(first), counted.lineEnds};
-                findLinesAhead(buffer, at, counted.plain && counted.to == hit ? &known : nullptr);
+                findLinesAhead(buffer, at, counted.text && counted.to == hit ? &known : nullptr);
             }
             if (buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at)) {
                 if (!waitForOffset(buffer, at))

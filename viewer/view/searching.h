@@ -39,14 +39,14 @@ void promptedSearch(FileBuffer& buffer, int caseSensitive, int forward);
 // The last prompted search again from the mark, in its direction.
 void repeatSearch(FileBuffer& buffer);
 
-// The line ends a scan of the contents went through: only LFs while
-// `plain` (no CR, NUL or layout switch met), so that they number the lines
-// from where the count began.
+// The line ends a scan of the contents went through, which number the
+// lines from where the count began while `text` holds (no NUL or layout
+// switch met: see linescan::countTextLines).
 struct LineEndCount {
     const char* to = nullptr; // counted up to here
-    int64_t lineEnds = 0;     // the LFs before `to`
-    bool plain = true;
-    // Counts [to, until) on (once no longer plain, only moves on).
+    int64_t lineEnds = 0;     // before `to`
+    bool text = true;
+    // Counts [to, until) on (once no longer text, only moves on).
     void countTo(const char* until);
 };
 

@@ -390,9 +390,10 @@ TEST_F(FileBufferTest, LargeFileIsIndexedInTheBackgroundAfterItsFirstPage) {
 
 // Lines found ahead of a held builder are the lines of the whole index:
 // numbered, cut and in the state it gives them, for every line of the window
-// and the offsets in it. A text that holds a CR, NUL or switch between the
-// last line indexed and the end of the window gets none, and nor does an
-// offset the index has already reached or an index built byte by byte.
+// and the offsets in it, whatever ends the lines. A text that holds a NUL or
+// switch between the last line indexed and the end of the window gets none,
+// and nor does an offset the index has already reached or an index built
+// byte by byte.
 TEST_F(FileBufferTest, LinesFoundAheadAreThoseOfTheWholeIndex) {
     auto numbered = [](const std::string& middle, const std::string& tail) {
         std::string text = "\x13"; // underline from the start on
@@ -400,6 +401,9 @@ TEST_F(FileBufferTest, LinesFoundAheadAreThoseOfTheWholeIndex) {
             text += "line " + std::to_string(i) + (i == 15000 ? middle : "") + "\n";
         return text + tail;
     };
+    std::string crLf = "\x13";
+    for (int i = 0; i < 20000; i++)
+        crLf += "line " + std::to_string(i) + "\r\n";
     struct Case {
         const char* what;
         std::string text;
@@ -411,11 +415,14 @@ TEST_F(FileBufferTest, LinesFoundAheadAreThoseOfTheWholeIndex) {
         {"in the middle", numbered("", "last"), 12000, 30, 40, 0, true},
         {"on the unterminated last line", numbered("", "last"), 20000, 5, 40, 0, true},
         {"on the last line, terminated", numbered("", "last\n"), 20000, 5, 40, 0, true},
-        {"a CR LF on the way", numbered("\r", "last"), 17000, 5, 40, 0, false},
-        {"a CR LF after it, among the lines asked for", numbered("\r", "last"), 14990, 5, 40, 0,
-         false},
-        {"a CR LF after the lines asked for", numbered("\r", "last"), 14900, 5, 40, 0, true},
+        {"on the last line, ended by a CR", numbered("", "last\r"), 20000, 5, 40, 0, true},
+        {"CR LF line ends", crLf + "last", 17000, 5, 40, 0, true},
+        {"a CR LF on the way", numbered("\r", "last"), 17000, 5, 40, 0, true},
+        {"a CR LF among the lines found", numbered("\r", "last"), 14990, 5, 40, 0, true},
+        {"a CR alone on the way", numbered("\rmore", "last"), 17000, 5, 40, 0, true},
         {"a switch on the way", numbered("\x02", "last"), 16000, 5, 40, 0, false},
+        {"a switch among the lines found", numbered("\x02", "last"), 14990, 5, 40, 0, false},
+        {"a switch after the lines found", numbered("\x02", "last"), 14900, 5, 40, 0, true},
         {"a NUL on the way", numbered(std::string(1, '\0'), "last"), 16000, 5, 40, 0, false},
         {"already indexed", numbered("", "last"), 10, 5, 40, 0, false},
         {"byte by byte", numbered("", "last"), 12000, 5, 40, 1, false},
