@@ -36,11 +36,12 @@ bool hexView(const FileBuffer& buffer) {
     return buffer.inForce().displayMode == 1;
 }
 
-// The view's first row and its number of rows.
+// The view's first row and its number of rows (in the text view, the lines
+// there from its top on: up to the count, or to the end of the lines found
+// ahead that it shows).
 int64_t& topOf(FileBuffer& buffer) {
     return hexView(buffer) ? buffer.hexTop : buffer.textTop;
 }
-// (While lines found ahead are shown, the lines there from the view's top.)
 int64_t countOf(const FileBuffer& buffer) {
     return hexView(buffer) ? buffer.hexRowCount() : buffer.linesThereFrom(buffer.textTop);
 }
@@ -165,10 +166,8 @@ void scrollUp(FileBuffer& buffer) {
         beginningOfFile();
         return;
     }
-    if (!pageThere(buffer, top - 1)) {
-        showPage(buffer);
+    if (!pageThere(buffer, top - 1))
         return;
-    }
     int r = rows();
     lockScreen();
     top--;
