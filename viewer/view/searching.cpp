@@ -422,10 +422,6 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
     if (count)
         count->countTo(from);
     const int64_t reach = static_cast<int64_t>(needle.size()) - 1;
-    // The pages gone through are let go of also where the index builder has
-    // still to go (it waits while a search runs): it faults them in again
-    // when it gets there, on all its threads, which costs less than the end
-    // of the program letting go of all of them on one.
     auto search = [this, end, reach](const char* start, const char* stop) {
         const char* to = end - stop > reach ? stop + reach : end;
         return memsrch(start, static_cast<unsigned long>(to - start), needleSearch);
@@ -450,6 +446,10 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
                 at = step;
             }
         }
+        // The pages gone through are let go of also where the index builder
+        // has still to go (it waits while a search runs): it faults them in
+        // again when it gets there, on all its threads, which costs less
+        // than the end of the program letting go of all of them on one.
         if (pages) {
             const char* base = pages->contents.get();
             pages->forgetPages(part.start - base, (part.hit ? part.hit : part.stop) - base);
