@@ -85,10 +85,19 @@ void benchStrsrch(const Text& t, const char* label, const char* pattern, unsigne
     report(label, t, seconds(start), foundLine);
 }
 
-void benchWhole(const Text& t, const char* label, const char* pattern, unsigned long ignore) {
+// The whole text in one call: strsrch, or memsrch over its bytes (as the
+// viewer's scan of a block searches), or the C library's memmem beside it.
+enum class Whole { strsrch, memsrch, memmem };
+
+void benchWhole(const Text& t, const char* label, const char* pattern, unsigned long ignore,
+                Whole how = Whole::strsrch) {
     SearchExpression e(pattern, ignore);
     auto start = std::chrono::steady_clock::now();
-    const char* found = strsrch(t.lines.c_str(), e);
+    const char* found = how == Whole::strsrch ? strsrch(t.lines.c_str(), e)
+                        : how == Whole::memsrch
+                            ? memsrch(t.lines.data(), t.lines.size(), e)
+                            : static_cast<const char*>(memmem(t.lines.data(), t.lines.size(),
+                                                              pattern, std::strlen(pattern)));
     double s = seconds(start);
     long foundLine = -1;
     if (found) {
@@ -134,6 +143,9 @@ int main() {
     benchStrsrch(t, "strsrch per line, absent, ends in 0xE9", "bar caf\xe9 x", 0);
     benchWhole(t, "strsrch whole text in one call, case", rareWord, 0);
     benchWhole(t, "strsrch whole text in one call, ignoring case", "zanzibar", 1);
+    benchWhole(t, "memsrch whole text, case", rareWord, 0, Whole::memsrch);
+    benchWhole(t, "memsrch whole text, ignoring case", "zanzibar", 1, Whole::memsrch);
+    benchWhole(t, "memmem of the C library, whole text", rareWord, 0, Whole::memmem);
     benchRegExp(t, "RegExp per line, case", rareWord, 0);
     benchRegExp(t, "RegExp per line, ignoring case", "zanzibar", 1);
     benchRegExp(t, "RegExp per line, Zan[a-z]*bar", "Zan[a-z]*bar", 0);

@@ -3,7 +3,9 @@
 #include "asciifold.h"
 #include "strchri.h"
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,6 +103,62 @@ const unsigned char* scan(const unsigned char* t, unsigned long n, const unsigne
     return nullptr;
 }
 
+// The search of a block for a pattern of len >= 2 bytes (folded when
+// `folds`): sixteen places at a time are tested for the pattern's first and
+// last bytes, and only a place that has both is compared whole. Both bytes
+// matching by chance is rare, also where each alone is common. Folded, a
+// letter is tested with its case bit masked off, which lets through just
+// its two cases.
+template <bool folds>
+const unsigned char* scanBlock(const unsigned char* t, unsigned long n, const unsigned char* pat,
+                               long len) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    auto equalTo = [](unsigned char c, Bytes& value, Bytes& mask) {
+        const bool letter = folds && c >= 'A' && c <= 'Z';
+        std::memset(&mask, letter ? 0xdf : 0xff, sizeof mask);
+        std::memset(&value, c, sizeof value);
+    };
+    Bytes first, firstMask, last, lastMask;
+    equalTo(pat[0], first, firstMask);
+    equalTo(pat[len - 1], last, lastMask);
+    auto matchesAt = [t, pat, len](unsigned long at) {
+        const unsigned char* s = t + at;
+        if constexpr (!folds)
+            return s[0] == pat[0] && s[len - 1] == pat[len - 1] &&
+                   std::memcmp(s + 1, pat + 1, static_cast<size_t>(len - 2)) == 0;
+        for (long k = 0; k < len; k++)
+            if (foldAscii(s[k]) != pat[k])
+                return false;
+        return true;
+    };
+    // Places 0 .. places - 1 can hold a match.
+    const unsigned long places = n - static_cast<unsigned long>(len) + 1;
+    unsigned long i = 0;
+    for (; places - i >= 16; i += 16) {
+        Bytes a, b;
+        std::memcpy(&a, t + i, sizeof a);
+        std::memcpy(&b, t + i + len - 1, sizeof b);
+        const Bytes both = ((a & firstMask) == first) & ((b & lastMask) == last);
+        uint64_t half[2];
+        std::memcpy(half, &both, sizeof half);
+        for (int h = 0; h < 2; h++) {
+            // Each marked place is a byte of ones; the first in memory first.
+            uint64_t marks = half[h];
+            while (marks) {
+                constexpr bool little = std::endian::native == std::endian::little;
+                const int byte = (little ? std::countr_zero(marks) : std::countl_zero(marks)) / 8;
+                if (matchesAt(i + 8 * h + byte))
+                    return t + i + 8 * h + byte;
+                marks &= ~(uint64_t(0xff) << (little ? 8 * byte : 56 - 8 * byte));
+            }
+        }
+    }
+    for (; i < places; i++)
+        if (matchesAt(i))
+            return t + i;
+    return nullptr;
+}
+
 // The folds as types of their own, so that each scan inlines its fold.
 const auto same = [](unsigned char c) -> unsigned { return c; };
 const auto folding = [](unsigned char c) -> unsigned { return foldAscii(c); };
@@ -136,23 +194,13 @@ const char* memsrch(const char* text, unsigned long length, const SearchExpressi
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* pat = reinterpret_cast<const unsigned char*>(expression.pattern);
     if (expression.exact)
-        // The C library's own search of a block, which compares many bytes
-        // at a time.
-        return static_cast<const char*>(memmem(t, length, pat, static_cast<size_t>(len)));
+        return len == 1 ? static_cast<const char*>(std::memchr(t, pat[0], length))
+                        : reinterpret_cast<const char*>(scanBlock<false>(t, length, pat, len));
     if (len == 1) {
         for (unsigned long i = 0; i < length; ++i)
             if (foldAscii(t[i]) == pat[0])
                 return text + i;
         return nullptr;
     }
-    // A step for every byte as it stands, both cases of a letter alike, so
-    // that the scan's step needs no fold; made once a call, for a whole block.
-    long steps[256];
-    for (int c = 0; c < 256; ++c) {
-        const int s = expression.skip[foldAscii(static_cast<unsigned char>(c))];
-        steps[c] = s < 0 ? len : s;
-    }
-    const unsigned char* found = scan(t, length, pat, len, folding,
-                                      [&steps](unsigned char c, unsigned) { return steps[c]; });
-    return reinterpret_cast<const char*>(found);
+    return reinterpret_cast<const char*>(scanBlock<true>(t, length, pat, len));
 }

@@ -165,6 +165,38 @@ TEST(SearchExpression, AgreesWithByteByByteSearch) {
     }
 }
 
+// The search of a block tests sixteen places at a time for the pattern's
+// first and last bytes: patterns of every length up to past that width, at
+// every place of blocks of lengths around it, with those bytes common around
+// it, in both cases and beside the bytes one case bit away ("@", "`").
+TEST(MemSearch, SearchOfABlockAgreesWithByteByByteSearch) {
+    std::mt19937 random(54321);
+    const char alphabet[] = "aAbB@`\xe9\xc9";
+    for (int round = 0; round < 6000; ++round) {
+        const size_t size = random() % 80;
+        const size_t patternSize = 2 + random() % 20;
+        std::string pattern;
+        for (size_t k = 0; k < patternSize; ++k)
+            pattern += alphabet[random() % (sizeof alphabet - 1)];
+        std::string block;
+        for (size_t k = 0; k < size; ++k)
+            block += random() % 9 == 0 ? '\0' : alphabet[random() % (sizeof alphabet - 1)];
+        // Half of the blocks hold the pattern somewhere, also at their very
+        // end, as the last place a match may start.
+        if (random() % 2 && pattern.size() <= block.size()) {
+            const size_t at = random() % 3 == 0 ? block.size() - pattern.size()
+                                                : random() % (block.size() - pattern.size() + 1);
+            block.replace(at, pattern.size(), pattern);
+        }
+        const unsigned long ignoreCase = random() % 2;
+        SearchExpression e(pattern.c_str(), ignoreCase);
+        ASSERT_EQ(offsetOf(memsrch(block.data(), block.size(), e), block),
+                  naiveSearch(block, pattern, ignoreCase != 0))
+            << "pattern of " << pattern.size() << " in a block of " << block.size()
+            << ", ignoreCase " << ignoreCase;
+    }
+}
+
 TEST(SearchExpression, CopiesSearchAlike) {
     SearchExpression* original = new SearchExpression("Word", 1);
     SearchExpression copy(*original);
