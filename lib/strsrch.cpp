@@ -133,12 +133,26 @@ const unsigned char* scanBlock(const unsigned char* t, unsigned long n, const un
     };
     // Places 0 .. places - 1 can hold a match.
     const unsigned long places = n - static_cast<unsigned long>(len) + 1;
-    unsigned long i = 0;
-    for (; places - i >= 16; i += 16) {
+    auto candidates = [&](unsigned long at) -> Bytes {
         Bytes a, b;
-        std::memcpy(&a, t + i, sizeof a);
-        std::memcpy(&b, t + i + len - 1, sizeof b);
-        const Bytes both = ((a & firstMask) == first) & ((b & lastMask) == last);
+        std::memcpy(&a, t + at, sizeof a);
+        std::memcpy(&b, t + at + len - 1, sizeof b);
+        return (Bytes)(((a & firstMask) == first) & ((b & lastMask) == last));
+    };
+    unsigned long i = 0;
+    while (places - i >= 16) {
+        // Thirty-two places a step while none is a candidate: one test for
+        // both halves.
+        for (; places - i >= 32; i += 32) {
+            const Bytes any = candidates(i) | candidates(i + 16);
+            uint64_t words[2];
+            std::memcpy(words, &any, sizeof words);
+            if (words[0] | words[1])
+                break;
+        }
+        if (places - i < 16)
+            break;
+        const Bytes both = candidates(i);
         uint64_t half[2];
         std::memcpy(half, &both, sizeof half);
         for (int h = 0; h < 2; h++) {
@@ -152,6 +166,7 @@ const unsigned char* scanBlock(const unsigned char* t, unsigned long n, const un
                 marks &= ~(uint64_t(0xff) << (little ? 8 * byte : 56 - 8 * byte));
             }
         }
+        i += 16;
     }
     for (; i < places; i++)
         if (matchesAt(i))
