@@ -46,6 +46,15 @@ int64_t sequentialStep() {
 
 IndexBuilder::IndexBuilder(Job job)
     : job(std::move(job)), rounds(!this->job.wordBreak && !this->job.analysis) {
+    sofar.round = firstRound();
+    // The first round runs here, before the thread starts: the first page
+    // then waits for no thread to start and wake it up again (tenths of a
+    // millisecond on a virtual machine).
+    if (rounds && this->job.size > 0) {
+        onCallingThread = true;
+        nextRound();
+        onCallingThread = false;
+    }
     try {
         worker = std::thread([this] { build(); });
     } catch (...) {
@@ -98,7 +107,7 @@ void IndexBuilder::publish(int64_t lines, int64_t bytes, bool binary, bool done,
         current = {lines, bytes, binary, done, full};
     }
     changed.notify_all();
-    if (!hugePagesAsked && !done) {
+    if (!hugePagesAsked && !done && !onCallingThread) {
         // The first page is there (and told first: the advice waits for
         // the program's other memory work): the rest of the table may come
         // in huge pages, a few megabytes on, clear of what is shown first.
@@ -121,55 +130,58 @@ void IndexBuilder::build() {
         buildSequentially();
 }
 
-void IndexBuilder::buildInRounds() {
+bool IndexBuilder::nextRound() {
     const unsigned char* c = job.contents;
     const int64_t size = job.size;
-    LineRecord* records = job.records;
-    int64_t lines = 0;
-    int bold = 0, underline = 0;
-    bool binary = false;
-    int64_t from = 0;
-    for (int64_t round = firstRound(); from < size;) {
-        indexBuilderStep(stop);
-        waitWhilePaused();
-        if (stopping())
-            return;
-        int64_t to = std::min(size, from + round);
-        // A CR LF pair stays in one round.
-        if (to < size && c[to - 1] == CR && c[to] == LF)
-            to++;
-        std::vector<Chunk> chunks = splitRange(c, from, to);
-        forEachInParallel(chunks, countChunk);
-        int64_t ends = 0;
-        for (const Chunk& chunk : chunks) {
-            ends += chunk.lineEnds;
-            binary |= chunk.nul != 0;
-        }
-        if (lines + ends > job.last) {
-            publish(lines, from, binary, true, true);
-            return;
-        }
-        indexChunks(c, chunks, records, lines, job.last, binary, bold, underline);
-        lines += ends;
-        // Each chunk's pages on the thread of its own, like its scanning.
-        forEachInParallel(chunks,
-                          [this, c](Chunk& chunk) { forget(chunk.from - c, chunk.to - c); });
-        // The next round twice as large (or a wide one), but of no more
-        // lines than a round may have at this density.
-        const int64_t bytesPerLine = std::max<int64_t>((to - from) / std::max<int64_t>(ends, 1), 1);
-        const int64_t next = to >= wideRoundsFrom() ? std::max(2 * round, wideRound()) : 2 * round;
-        round =
-            std::clamp(std::min(next, mostRoundLines * bytesPerLine), firstRound(), largestRound);
-        from = to;
-        publish(lines, from, binary, false);
+    Rounds& r = sofar;
+    indexBuilderStep(stop);
+    waitWhilePaused();
+    if (stopping())
+        return false;
+    int64_t to = std::min(size, r.from + r.round);
+    // A CR LF pair stays in one round.
+    if (to < size && c[to - 1] == CR && c[to] == LF)
+        to++;
+    std::vector<Chunk> chunks = splitRange(c, r.from, to);
+    forEachInParallel(chunks, countChunk);
+    int64_t ends = 0;
+    for (const Chunk& chunk : chunks) {
+        ends += chunk.lineEnds;
+        r.binary |= chunk.nul != 0;
     }
+    if (r.lines + ends > job.last) {
+        publish(r.lines, r.from, r.binary, true, true);
+        r.ended = true;
+        return false;
+    }
+    indexChunks(c, chunks, job.records, r.lines, job.last, r.binary, r.bold, r.underline);
+    r.lines += ends;
+    // Each chunk's pages on the thread of its own, like its scanning.
+    forEachInParallel(chunks, [this, c](Chunk& chunk) { forget(chunk.from - c, chunk.to - c); });
+    // The next round twice as large (or a wide one), but of no more lines
+    // than a round may have at this density.
+    const int64_t bytesPerLine = std::max<int64_t>((to - r.from) / std::max<int64_t>(ends, 1), 1);
+    const int64_t next = to >= wideRoundsFrom() ? std::max(2 * r.round, wideRound()) : 2 * r.round;
+    r.round = std::clamp(std::min(next, mostRoundLines * bytesPerLine), firstRound(), largestRound);
+    r.from = to;
+    publish(r.lines, r.from, r.binary, false);
+    return true;
+}
+
+void IndexBuilder::buildInRounds() {
+    if (sofar.ended)
+        return;
+    while (sofar.from < job.size)
+        if (!nextRound())
+            return;
     // The last line of a text without a final line end counts too (so does
     // the one line of an empty file); in a binary file the bytes after the
     // last line end form no line.
-    bool unterminated = !binary && lastLineOpen(c, size);
+    const int64_t size = job.size;
+    bool unterminated = !sofar.binary && lastLineOpen(job.contents, size);
     if (unterminated || size == 0)
-        records[++lines] = LineRecord(size, statePlain, 0);
-    publish(lines, size, binary, true);
+        job.records[++sofar.lines] = LineRecord(size, statePlain, 0);
+    publish(sofar.lines, size, sofar.binary, true);
 }
 
 void IndexBuilder::buildSequentially() {

@@ -68,6 +68,9 @@ public:
 private:
     void build();
     void buildInRounds();
+    // One round: false when the rounds have ended (stopped, or the table
+    // is full).
+    bool nextRound();
     void buildSequentially();
     // Makes `lines` lines and `bytes` bytes known (and the end, with done).
     void publish(int64_t lines, int64_t bytes, bool binary, bool done, bool full = false);
@@ -79,6 +82,17 @@ private:
 
     Job job;
     const bool rounds;
+    // How far the rounds have come: the builder's thread's, and the calling
+    // thread's while it runs the first round before the thread starts.
+    struct Rounds {
+        int64_t lines = 0;
+        int bold = 0, underline = 0;
+        bool binary = false;
+        int64_t from = 0;
+        int64_t round = 0;
+        bool ended = false;
+    } sofar;
+    bool onCallingThread = false;
     std::atomic<bool> stop{false};
     mutable std::mutex lock;
     mutable std::condition_variable changed;
