@@ -395,9 +395,12 @@ namespace {
 // in it may.
 constexpr int64_t firstWindow = 1 << 20;
 constexpr int64_t largestWindow = int64_t(512) << 20;
-// A window is split into pieces of a megabyte at least: the threads are
-// all at work from a window of 16 MiB on.
+// A window is split into pieces of a megabyte at least, and into eight at
+// most: more threads than that read no faster through the page cache, and
+// on a machine whose processors are shared they were far slower (a 10 GB
+// scan took 0.97 s on 15 threads and 0.75 s on 8).
 constexpr int64_t smallestPiece = int64_t(1) << 20;
+constexpr int64_t mostPieces = 8;
 // The steps of a scan that counts line ends as it goes.
 constexpr int64_t countStep = int64_t(128) << 10;
 
@@ -460,8 +463,8 @@ const char* LineMatcher::findInBlock(const char* from, const char* end, const Fi
     };
     for (int64_t window = firstWindow; from < end; window = std::min(2 * window, largestWindow)) {
         const char* stop = end - from > window ? from + window : end;
-        const int64_t pieces =
-            parallelPieces(stop - from, std::min(parallelChunkBytes(), smallestPiece));
+        const int64_t pieces = std::min(
+            parallelPieces(stop - from, std::min(parallelChunkBytes(), smallestPiece)), mostPieces);
         std::vector<Piece> parts;
         for (int64_t k = 0; k < pieces; k++)
             parts.push_back({from + (stop - from) * k / pieces,
