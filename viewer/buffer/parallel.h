@@ -1,10 +1,16 @@
 // Work spread over a few threads, for the scans of large buffers.
 //
 // forEachInParallel(items, work) calls work(item) once for every item: the
-// first on the calling thread, each other on a thread of its own (should a
-// thread fail to start, its item runs on the calling thread), and returns
-// when all are done. The work must touch nothing shared but its own item
-// and memory that no other item writes; it must not draw or lock the screen.
+// first on the calling thread, the others on the program's worker threads
+// (started once, at the first call that has work for them, and kept: a
+// scan in windows or rounds would otherwise start and end a thread for
+// every piece, and on a machine whose processors are shared each of those
+// holds up the others). It returns when all are done. The calling thread
+// takes on whatever no worker has begun yet, so a call never waits for
+// workers that are busy elsewhere, nor for itself when made from inside
+// another call's work; without workers it does everything. The work must
+// touch nothing shared but its own item and memory that no other item
+// writes; it must not draw or lock the screen.
 #pragma once
 
 #include <cstdint>
@@ -12,22 +18,23 @@
 #include <thread>
 #include <vector>
 
+// Runs every task once, the first on this thread, and returns when all have
+// run (see forEachInParallel).
+void runInParallel(std::vector<std::function<void()>>& tasks);
+
 template <class Item, class Work> void forEachInParallel(std::vector<Item>& items, Work work) {
-    std::vector<std::thread> workers;
-    std::vector<Item*> left;
-    for (size_t k = 1; k < items.size(); k++) {
-        try {
-            workers.emplace_back(work, std::ref(items[k]));
-        } catch (...) {
-            left.push_back(&items[k]);
-        }
+    if (items.size() <= 1) {
+        if (!items.empty())
+            work(items[0]);
+        return;
     }
-    if (!items.empty())
-        work(items[0]);
-    for (Item* item : left)
-        work(*item);
-    for (std::thread& t : workers)
-        t.join();
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(items.size());
+    // (Each task has a copy of the work of its own, as a thread of its own
+    // would.)
+    for (Item& item : items)
+        tasks.emplace_back([work, &item]() mutable { work(item); });
+    runInParallel(tasks);
 }
 
 // How many pieces of at least `minimum` bytes a buffer of `size` bytes is
