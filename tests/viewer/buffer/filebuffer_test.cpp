@@ -514,7 +514,9 @@ TEST_F(FileBufferTest, BuilderStopsWhenTheBufferChangesUnderIt) {
     testChunkBytes = 4096;
     for (int step = 0; step < 3; step++) {
         SCOPED_TRACE(step);
-        holdIndexBuilder(true, 12);
+        // Rounds of 4, 8 and 16 KiB: the first page, and never the whole
+        // file, however the threads are scheduled.
+        holdIndexBuilder(true, 3);
         auto b = loaded(text);
         ASSERT_EQ(b->indexing(), 1);
         if (step == 0) {
