@@ -283,37 +283,29 @@ LinesAhead FileBuffer::linesAhead(int64_t offset, int64_t before, int64_t after,
     int64_t first = lineStartBefore(c, from, offset);
     for (int64_t k = 0; k < before && first > from; k++)
         first = lineStartBefore(c, from, first - 1);
-    // The lines from there on, up to `after` past the one holding offset: a
-    // line ends at a LF, a CR LF or a CR alone, as the builder has it.
-    const int32_t state = known ? record(known->line).state() : next.state();
-    found.records.push_back(
-        first == from ? next : LineRecord(first, state, first >= 2 && c[first - 2] == CR ? 2 : 1));
-    const unsigned char* end = c + contentsSize;
-    const unsigned char* p = c + first;
-    for (int64_t past = -1; p < end && past < after;) {
-        p = findSpecial<false>(p, end);
-        if (p == end) {
-            // A last line that no line end closes runs to the end.
-            found.records.push_back(LineRecord(contentsSize, statePlain, 0));
-            break;
-        }
-        if (*p == 0)
-            return {}; // binary from there on
-        int endLength = 1;
-        if (*p == CR && p + 1 < end && p[1] == LF) {
-            p++;
-            endLength = 2;
-        }
-        p++;
-        found.records.push_back(LineRecord(p - c, state, endLength));
-        if (p - c > offset)
-            past++;
+    // And about as many after it (counted at LFs), or to the end.
+    const int64_t size = contentsSize;
+    int64_t last = offset;
+    for (int64_t k = 0; k <= after && last < size; k++) {
+        const void* lf = std::memchr(c + last, LF, static_cast<size_t>(size - last));
+        last = lf ? static_cast<const unsigned char*>(lf) - c + 1 : size;
     }
-    // No switch may change a state there; and the count of the lines
-    // before those found must number them.
-    Chunk window{c + first, p, *p};
+    // No NUL or switch may be among them, nor among the lines before them
+    // (whose count must number them); then they are indexed as the builder
+    // will index them, every one in the state the first starts in.
+    Chunk window{c + first, c + last, c[last]};
     if (!countTextLines(window))
         return {};
+    const int32_t state = known ? record(known->line).state() : next.state();
+    found.records.resize(static_cast<size_t>(window.lineEnds) + 1);
+    found.records[0] =
+        first == from ? next : LineRecord(first, state, first >= 2 && c[first - 2] == CR ? 2 : 1);
+    const int bold = state == stateBold || state == stateBoldUnderline;
+    const int underline = state == stateUnderline || state == stateBoldUnderline;
+    indexChunk(c, window, {0, bold, underline}, found.records.data(), window.lineEnds, false);
+    // A last line that no line end closes runs to the end.
+    if (last == size && lastLineOpen(c, size))
+        found.records.push_back(LineRecord(size, statePlain, 0));
     // The line holding offset is the last one found that starts at or
     // before it.
     const auto holding =

@@ -92,14 +92,6 @@ void countLineFeeds(Chunk& chunk) {
     chunk.plain = !special;
 }
 
-// Counting without word break: a LF ends a line, a CR not followed by LF
-// ends one, a NUL ends one. Text without CR, NUL and layout switches, the
-// common case, is counted without a branch per line: 16 bytes at a time, LFs
-// are summed in byte-wide counters (emptied every 255 steps) and the other
-// bytes that matter are only looked for. A chunk that holds any of them is
-// gone through again, as fast, for its switches and any CR or NUL, and then
-// line end by line end when it holds a CR or NUL.
-
 namespace {
 
 // The rest of counting a chunk that is not plain.
@@ -107,7 +99,7 @@ void countOtherEnds(Chunk& chunk) {
     const unsigned char* p = chunk.from;
     int64_t bold = 0, underline = 0;
     bool crOrNul = false;
-    for (p = chunk.from; chunk.to - p >= 16;) {
+    while (chunk.to - p >= 16) {
         Bytes b2 = {}, b19 = {}, ends = {};
         for (int64_t steps = std::min<int64_t>((chunk.to - p) / 16, 255); steps > 0; steps--) {
             Bytes x;
@@ -141,6 +133,13 @@ void countOtherEnds(Chunk& chunk) {
 
 } // namespace
 
+// Counting without word break: a LF ends a line, a CR not followed by LF
+// ends one, a NUL ends one. Text without CR, NUL and layout switches, the
+// common case, is counted without a branch per line: 16 bytes at a time, LFs
+// are summed in byte-wide counters (emptied every 255 steps) and the other
+// bytes that matter are only looked for. A chunk that holds any of them is
+// gone through again, as fast, for its switches and any CR or NUL, and then
+// line end by line end when it holds a CR or NUL.
 void countChunk(Chunk& chunk) {
     countLineFeeds(chunk);
     if (!chunk.plain)
@@ -180,19 +179,6 @@ int64_t countWithWordBreak(const unsigned char* c, int64_t size, int width, bool
     return n;
 }
 
-namespace {
-
-// Where a chunk starts: the record of the line its first line end ends (the
-// one before its first entry) and the layout switches in force there.
-struct ChunkStart {
-    int64_t record;
-    int bold;
-    int underline;
-};
-
-// Writes the entries after the line ends of one counted chunk, the first to
-// records[start.record + 1], none past records[limit]; in a binary buffer
-// (binary) the layout switches are no switches.
 void indexChunk(const unsigned char* c, const Chunk& chunk, ChunkStart start, LineRecord* records,
                 int64_t limit, bool binary) {
     int64_t rec = start.record;
@@ -229,6 +215,8 @@ void indexChunk(const unsigned char* c, const Chunk& chunk, ChunkStart start, Li
             records[rec] = LineRecord(p - c, layoutState(bold, underline), endLength);
     }
 }
+
+namespace {
 
 // Where the chunk after this one starts.
 ChunkStart nextStart(ChunkStart start, const Chunk& chunk, bool binary) {

@@ -126,6 +126,20 @@ bool countTextLines(Chunk& chunk);
 // last one, unterminated, not counted); binary set at a NUL.
 int64_t countWithWordBreak(const unsigned char* c, int64_t size, int width, bool utf8, int& binary);
 
+// Where a chunk starts: the record of the line its first line end ends (the
+// one before its first entry) and the layout switches in force there.
+struct ChunkStart {
+    int64_t record;
+    int bold;
+    int underline;
+};
+
+// Writes the entries after the line ends of one counted chunk, the first to
+// records[start.record + 1], none past records[limit]; in a binary buffer
+// (binary) the layout switches are no switches.
+void indexChunk(const unsigned char* c, const Chunk& chunk, ChunkStart start, LineRecord* records,
+                int64_t limit, bool binary);
+
 // Writes the entries after the line ends of the counted chunks, the first
 // one's to records[first + 1], none past records[limit]; bold and underline
 // are the layout in force where the first chunk starts, and become the one
