@@ -566,15 +566,18 @@ int64_t searchLines(FileBuffer& buffer, LineMatcher& matcher, int64_t first, boo
             if (esc.pressed())
                 return searchInterrupted;
             const int64_t at = hit - c;
-            if (buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at)) {
+            // Past the lines there: found ahead where that can be done, else
+            // waited for.
+            auto pastLines = [&] {
+                return buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at);
+            };
+            if (pastLines()) {
                 takeIndexedLines(buffer);
                 LinesCounted known{first, buffer.lineStart(first), counted.lineEnds};
                 findLinesAhead(buffer, at, counted.text && counted.to == hit ? &known : nullptr);
             }
-            if (buffer.indexing() && at >= buffer.indexedBytes() && !buffer.aheadHolds(at)) {
-                if (!waitForOffset(buffer, at))
-                    return searchInterrupted;
-            }
+            if (pastLines() && !waitForOffset(buffer, at))
+                return searchInterrupted;
             count = buffer.lineCount; // (the records stay where they are)
             // Past the last line (the bytes after a binary file's last line
             // end form none).
