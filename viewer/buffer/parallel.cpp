@@ -27,11 +27,8 @@ struct Entry {
 class Workers {
 public:
     Workers() {
-        // Eight threads at most, the caller included: more read no faster
-        // through the page cache, and each one more makes the end of the
-        // program wait for it.
         unsigned n = std::thread::hardware_concurrency();
-        n = n < 2 ? 0 : std::min(n, 8u) - 1;
+        n = n < 2 ? 0 : std::min(n, mostParallelThreads) - 1; // (the caller is one)
         for (unsigned k = 0; k < n; k++) {
             try {
                 std::thread([this] { serve(); }).detach();

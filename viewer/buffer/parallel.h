@@ -18,6 +18,11 @@
 #include <thread>
 #include <vector>
 
+// The most threads that work at once, the caller included: more read no
+// faster through the page cache, and each one more makes the end of the
+// program wait for it.
+constexpr unsigned mostParallelThreads = 8;
+
 // Runs every task once, the first on this thread, and returns when all have
 // run (see forEachInParallel).
 void runInParallel(std::vector<std::function<void()>>& tasks);

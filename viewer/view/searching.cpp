@@ -395,12 +395,12 @@ namespace {
 // in it may.
 constexpr int64_t firstWindow = 1 << 20;
 constexpr int64_t largestWindow = int64_t(512) << 20;
-// A window is split into pieces of a megabyte at least, and into eight at
-// most: more threads than that read no faster through the page cache, and
-// on a machine whose processors are shared they were far slower (a 10 GB
-// scan took 0.97 s on 15 threads and 0.75 s on 8).
+// A window is split into pieces of a megabyte at least, and into no more
+// than there are threads to search them at once (on a machine whose
+// processors are shared, fifteen threads made a 10 GB scan slower than
+// eight: 0.97 s against 0.75 s).
 constexpr int64_t smallestPiece = int64_t(1) << 20;
-constexpr int64_t mostPieces = 8;
+constexpr int64_t mostPieces = mostParallelThreads;
 // The steps of a scan that counts line ends as it goes.
 constexpr int64_t countStep = int64_t(128) << 10;
 
